@@ -9,6 +9,8 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,46 @@ void reseed(WindowEvents& program, double seed) {
 // false: the portable code, which draws the same dots.
 void useSimd(WindowEvents& program, bool on) { form(program).useSimd(on ? chaos::bestSimd() : chaos::Simd::Portable); }
 
+// The names of the keys the window's key table acts on.
+val windowKeys() {
+    val names = val::array();
+    for (const auto& row : chaos::kKeys)
+        if (*row.key)
+            names.call<void>("push", std::string(row.key));
+    return names;
+}
+
+// The facts the page's tests check against, from the code: the drawing
+// area, the most dots, the colour list's items and colours ("rrggbb"), and
+// the messages, a failure's value written %1.
+val facts() {
+    using namespace chaos;
+    val facts = val::object();
+    facts.set("areaWidth", drawingAreaPixels(kForm2Layout[kBox].width));
+    facts.set("areaHeight", drawingAreaPixels(kForm2Layout[kBox].height));
+    facts.set("mostDots", static_cast<double>(kMaxDots));
+    val colors = val::array();
+    for (std::size_t row = 0; row < std::size(kColorItems); ++row) {
+        char rgb[7];
+        const Color c = kColorValues[row];
+        std::snprintf(rgb, sizeof rgb, "%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        val color = val::array();
+        color.call<void>("push", std::string(kColorItems[row]));
+        color.call<void>("push", std::string(rgb));
+        colors.call<void>("push", color);
+    }
+    facts.set("colors", colors);
+    val messages = val::object();
+    messages.set("countNotANumber", failureText({Problem::CountNotANumber, "%1"}));
+    messages.set("countTooLarge", failureText({Problem::CountTooLarge, "%1"}));
+    messages.set("tooManyAnchors", failureText({Problem::TooManyAnchors, ""}));
+    messages.set("goodbye", std::string(kGoodbyeText));
+    messages.set("ended", std::string(kEndedText));
+    messages.set("copyRefused", std::string(kCopyRefusedText));
+    facts.set("messages", messages);
+    return facts;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(chaosgame_test_hooks) {
@@ -45,4 +87,7 @@ EMSCRIPTEN_BINDINGS(chaosgame_test_hooks) {
     function("help", &help);
     function("reseed", &reseed);
     function("useSimd", &useSimd);
+    function("windowKeys", &windowKeys);
+    function("keyNamed", &chaos::WebRuntime::keyNamed);
+    function("facts", &facts);
 }
