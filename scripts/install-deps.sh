@@ -11,8 +11,14 @@ packages=(
     qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool poppler-utils weston qt6-wayland
-    clang libclang-rt-14-dev gcovr
+    clang libclang-rt-dev gcovr
 )
+# Wayland at fractional scales needs sway's headless outputs and a Qt that
+# asks for them (Qt 6.5 and later): Debian 13 has both, Debian 12 neither.
+release=$(. /etc/os-release && echo "${VERSION_ID%%.*}")
+if [ "${release:-0}" -ge 13 ] 2>/dev/null; then
+    packages+=(sway grim wtype)
+fi
 for part in "$@"; do
     case "$part" in
     package) packages+=(debhelper dpkg-dev lintian devscripts appstream desktop-file-utils man-db) ;;
