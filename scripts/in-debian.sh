@@ -60,10 +60,10 @@ fi
 # (where there is one) the security archive.
 mirrors() {
     { cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p'
-      grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } | awk '!seen[$0]++'
+      grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } | awk '!seen[$0]++' || true
 }
-archive=$(mirrors | grep -v security | head -n 1)
-security=$(mirrors | grep security | head -n 1)
+archive=$(mirrors | awk '!/security/' | head -n 1)
+security=$(mirrors | awk '/security/' | head -n 1)
 archive=${archive:-http://deb.debian.org/debian}
 security=${security:-http://deb.debian.org/debian-security}
 
