@@ -93,9 +93,12 @@ copy_settings() {
         mkdir -p "$root/usr/local/share/ca-certificates"
         cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
     fi
-    if compgen -G "/etc/apt/apt.conf.d/*" >/dev/null; then
-        cp /etc/apt/apt.conf.d/* "$root/etc/apt/apt.conf.d/"
-    fi
+    # apt's settings of this machine's own, not those its packages bring
+    # (the root's packages bring theirs).
+    local file
+    for file in /etc/apt/apt.conf.d/*; do
+        [ -f "$file" ] && ! dpkg -S "$file" >/dev/null 2>&1 && cp "$file" "$root/etc/apt/apt.conf.d/"
+    done
     local global
     global=$(npm config get globalconfig 2>/dev/null || true)
     [ -n "$global" ] && [ -f "$global" ] && cp "$global" "$root/etc/npmrc"
