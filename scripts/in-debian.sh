@@ -103,7 +103,7 @@ copy_settings() {
     global=$(npm config get globalconfig 2>/dev/null || true)
     [ -n "$global" ] && [ -f "$global" ] && cp "$global" "$root/etc/npmrc"
     [ -f "$HOME/.npmrc" ] && cp "$HOME/.npmrc" "$root/root/.npmrc"
-    return 0
+    chroot "$root" update-ca-certificates >/dev/null
 }
 
 [ "$fresh" -eq 0 ] && [ -f "$root/.made" ] || make_root
