@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chaos {
@@ -371,7 +372,7 @@ TEST_F(Form2Test, OneDialogAtATime) {
         host.shown.clear();
         key(k, kCtrl);
         EXPECT_EQ(host.log, std::vector<std::string>{opens});
-        form.pictureFailed(static_cast<int>(k == "s" ? Command::Save : Command::Print), "/x/a", "why");
+        form.pictureFailed(static_cast<int>(std::string_view(k) == "s" ? Command::Save : Command::Print), "/x/a", "why");
         press(kLeftButton, 10, 10);
         key("F1");
         EXPECT_TRUE(host.shown.empty()) << opens;
