@@ -61,10 +61,12 @@ echo "package: $deb is lintian-clean, hardened, and says '$version'"
 echo "== Browser edition"
 "$root/scripts/web-test.sh" | tee -a "$summary"
 
-# Every ctest run above passed (a failure stops this script): count them.
-passed=0
+# Every ctest run above passed (a failure stops this script): count them,
+# and those skipped where this machine cannot run them (ctest lists them).
+total=0
 for n in $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary"); do
-    passed=$((passed + n))
+    total=$((total + n))
 done
+skipped=$(grep -c '(Skipped)$' "$summary" || true)
 echo "fuzzing, coverage and the package: passed"
-echo "${passed} passed, 0 failed"
+echo "$((total - skipped)) passed, ${skipped} skipped, 0 failed"
