@@ -415,7 +415,7 @@ TEST_F(Form2Test, ALongDrawShowsItsProgressAndEscStopsIt) {
     const std::uint64_t done = std::stoull(host.log[2].substr(7));
     EXPECT_EQ(host.log[1], "progress Chaos Game: " + progressLine(done, kMaxDots) + " [Cancel]");
     EXPECT_EQ(host.log[2], "update " + std::to_string(done) + "/" + std::to_string(kMaxDots) + ": " +
-                               progressLine(done, kMaxDots));
+                               progressLine(done, kMaxDots) + " [" + progressPercent(done, kMaxDots) + "]");
     EXPECT_EQ(host.log[3], "picture");
     EXPECT_TRUE(host.soon);
     EXPECT_TRUE(form.busy());
