@@ -10,7 +10,7 @@ packages=(
     build-essential cmake librsvg2-bin
     qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool poppler-utils weston qt6-wayland
+    xvfb xdotool x11-utils poppler-utils weston qt6-wayland
     clang libclang-rt-dev gcovr
 )
 # Wayland at fractional scales needs sway's headless outputs and a Qt that

@@ -45,7 +45,9 @@ const Qt::WindowFlags kProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt
 // The window: it asks its events before it closes.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(WindowEvents& events) : events(events) { setWindowFlags(kFormFlags); }
+    explicit FormWindow(WindowEvents& events) : events(events) {
+        setWindowFlags(kFormFlags);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
