@@ -33,7 +33,7 @@ def main(page, out, probe, names):
     for name in names:
         engine = ENGINES[name](1)
         try:
-            engine.set_window_size(900, 700)
+            engine.set_window_size(1000, 800)  # (a viewport that holds the form whole)
             engine.open(page)
             for x, y in TRIANGLE:
                 engine.press(x, y)
