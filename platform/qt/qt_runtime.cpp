@@ -34,10 +34,12 @@ namespace chaos {
 
 namespace {
 
-// The window's and the progress dialog's controls on the window system's
-// frame: the window has one size, so it offers no maximise; the progress
-// dialog neither minimises nor maximises (the window waits for it), and
-// closing it stops the draw.
+// The window's and the progress dialog's buttons on the frame the window
+// system draws (an X11 window manager's, a compositor's own title bar): the
+// window has one size, so it offers no maximise; the progress dialog neither
+// minimises nor maximises (the window waits for it), and closing it stops the
+// draw. (Qt's own title bar on Wayland, in 6.4 and 6.8, draws all three
+// buttons whatever the flags say.)
 const Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 const Qt::WindowFlags kProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -45,9 +47,7 @@ const Qt::WindowFlags kProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt
 // The window: it asks its events before it closes.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(WindowEvents& events) : events(events) {
-        setWindowFlags(kFormFlags);
-    }
+    explicit FormWindow(WindowEvents& events) : events(events) { setWindowFlags(kFormFlags); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
