@@ -56,7 +56,8 @@ struct ShownForm {
     std::string caption;
     int width, height;     // the client area
     int fontPixels;        // the controls' font size
-    Color frameColor;      // the frames of the surface and the fields
+    Color frameColor;      // the frames of the surface and the list
+    Color buttonFrameColor;  // the frames of the buttons, the count box and the progress bar
     Color focusColor;      // a frame, where its control has the focus
     int surfaceFrame;      // pixels of frame around a surface's drawing area
     int describedBy;       // the row of the label that describes the surface

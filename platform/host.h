@@ -114,8 +114,9 @@ public:
     // `text` is the line to show, as the window words it; the dialog's size
     // is that of the form's widest line (ShownForm::progressWidest) and stays.
     virtual void show(const std::string& title, const std::string& text, const std::string& cancel) = 0;
-    // The line again, and the bar at `done` of `total`.
-    virtual void update(const std::string& text, std::uint64_t done, std::uint64_t total) = 0;
+    // The line again, and the bar at `done` of `total`, saying `bar` (its
+    // percentage, as the window words it).
+    virtual void update(const std::string& text, const std::string& bar, std::uint64_t done, std::uint64_t total) = 0;
     virtual void hide() = 0;
 };
 

@@ -2,7 +2,8 @@
 # Installs, from Debian's packages, whatever the build, the program and its
 # tests need and this machine lacks; with the argument "package", also what
 # building and checking the Debian package needs; with "web", also what
-# building and testing the browser edition needs. Run as root; does nothing
+# building and testing the browser edition needs; with "docs", also what
+# making the screenshots needs. Run as root; does nothing
 # when all is there.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
     build-essential cmake librsvg2-bin
     qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool poppler-utils weston qt6-wayland
+    xvfb xdotool x11-utils poppler-utils weston qt6-wayland
     clang libclang-rt-dev gcovr
 )
 # Wayland at fractional scales needs sway's headless outputs and a Qt that
@@ -24,7 +25,8 @@ for part in "$@"; do
     package) packages+=(debhelper dpkg-dev lintian devscripts appstream desktop-file-utils man-db) ;;
     web) packages+=(emscripten googletest nodejs python3 chromium chromium-driver python3-selenium
                     firefox-esr webkit2gtk-driver) ;;
-    *) echo "install-deps.sh: unknown part '$part' (known: package, web)" >&2; exit 1 ;;
+    docs) packages+=(optipng) ;;
+    *) echo "install-deps.sh: unknown part '$part' (known: package, web, docs)" >&2; exit 1 ;;
     esac
 done
 

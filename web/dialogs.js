@@ -1,7 +1,8 @@
 "use strict";
 // The page's modal dialogs: a message with OK (the Program shows one at a
 // time), the progress of a long draw with Cancel, its size that of the
-// form's widest line, and the line shown once Exit has ended the program.
+// form's widest line (in a narrower window, scaled down to fit as the form
+// is), and the line shown once Exit has ended the program.
 // `tell` has the Program's dialogClosed and progressCancelled.
 function makeDialogs(layout, tell) {
     const $ = (id) => document.getElementById(id);
@@ -14,6 +15,14 @@ function makeDialogs(layout, tell) {
         event.preventDefault();
         tell.progressCancelled();
     });
+    // (Wider than the window, the dialog starts at its left edge: scaled from there.)
+    function fitProgress() {
+        progressDialog.style.transform = "";
+        const room = document.documentElement.getBoundingClientRect().width;
+        const scale = Math.min(1, room / progressDialog.getBoundingClientRect().width);
+        progressDialog.style.transform = scale < 1 ? `scale(${scale})` : "";
+    }
+    window.addEventListener("resize", () => progressDialog.open && fitProgress());
 
     return {
         showMessage(text, kind) {
@@ -28,14 +37,16 @@ function makeDialogs(layout, tell) {
             $("progressCancel").textContent = cancel;
             // One size, that of the widest line, so that the dialog stays put, centred.
             $("progressText").textContent = layout.progressWidest;
-            progressDialog.style.width = "";
+            progressDialog.style.width = "max-content";
             progressDialog.showModal();
             progressDialog.style.width = progressDialog.getBoundingClientRect().width + "px";
+            fitProgress();
             $("progressText").textContent = text;
             $("progressCancel").focus();
         },
-        updateProgress(text, done, total) {
+        updateProgress(text, percent, done, total) {
             $("progressText").textContent = text;
+            $("progressPercent").textContent = percent;
             const bar = $("progressBar");
             bar.max = total;
             bar.value = done;

@@ -58,6 +58,7 @@ function buildForm(layout, form) {
     Object.assign(form.style, { width: px(layout.width), height: px(layout.height) });
     document.body.style.fontSize = px(layout.fontPixels);
     document.documentElement.style.setProperty("--frame", layout.frameColor);
+    document.documentElement.style.setProperty("--button-frame", layout.buttonFrameColor);
     document.documentElement.style.setProperty("--focus", layout.focusColor);
     layout.controls.forEach((row, r) => {
         Object.assign(placed[r].style, { left: px(row.left), top: px(row.top), width: px(row.width), height: px(row.height) });

@@ -29,7 +29,7 @@ void DrawDriver::showProgress() {
     sliced = true;
     const std::string line = progressLine(cloud.done(), cloud.total());
     host.progress.show(kTitle, line, kCancelText);
-    host.progress.update(line, cloud.done(), cloud.total());
+    host.progress.update(line, progressPercent(cloud.done(), cloud.total()), cloud.done(), cloud.total());
     show();
     refreshedMs = host.clock.nowMs();
 }
@@ -46,7 +46,8 @@ void DrawDriver::tick() {
             showProgress();
     } else if (now - refreshedMs >= kIntervalMs) {
         refreshedMs = now;
-        host.progress.update(progressLine(cloud.done(), cloud.total()), cloud.done(), cloud.total());
+        host.progress.update(progressLine(cloud.done(), cloud.total()), progressPercent(cloud.done(), cloud.total()),
+                             cloud.done(), cloud.total());
         show();
     }
     next();

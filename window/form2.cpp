@@ -318,9 +318,9 @@ void Form2::showMarks() {
     for (const auto& [color, thick] : {std::pair{kCrossLight, 3}, std::pair{kCrossDark, 1}}) {
         const int side = (thick - 1) / 2;
         marks.push_back({x + gap + 1, y - side, arm, thick, color});
-        marks.push_back({x - reach + 1, y - side, arm, thick, color});
+        marks.push_back({x - reach, y - side, arm, thick, color});
         marks.push_back({x - side, y + gap + 1, thick, arm, color});
-        marks.push_back({x - side, y - reach + 1, thick, arm, color});
+        marks.push_back({x - side, y - reach, thick, arm, color});
     }
     host.screen.showMarks(marks.data(), marks.size());
 }

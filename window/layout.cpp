@@ -19,7 +19,7 @@ ShownControl shown(const ControlSpec& c) {
 
 ShownForm shownForm(const FormSpec& form) {
     ShownForm shown{form.caption, twipsToPixel(form.width), twipsToPixel(form.height), kFontPixels, kFrameColor,
-                    kFocusColor, form.surfaceFrame, form.describedBy, {}, {}, {}, progressLine(kMaxDots, kMaxDots)};
+                    kButtonFrameColor, kFocusColor, form.surfaceFrame, form.describedBy, {}, {}, {}, progressLine(kMaxDots, kMaxDots)};
     for (std::size_t row = 0; row < form.count; ++row) {
         shown.controls.push_back(chaos::shown(form.controls[row]));
         if (form.controls[row].tabIndex >= 0)

@@ -70,9 +70,11 @@ inline constexpr FormSpec kForm2{"Form2", kClientWidth, kClientHeight, kForm2Lay
 
 // The controls' font size, in pixels.
 inline constexpr int kFontPixels = 10;
-// The colours of the controls' frames, and of the frame of the control that
-// has the focus.
-inline constexpr Color kFrameColor = 0xB8B8B8, kFocusColor = 0xC68C30;
+// The colours of the controls' frames: the surface's and the list's, the
+// buttons' and the count box's (and the progress bar's, drawn as a field),
+// and the frame of the control that has the focus. (They are the frames
+// Qt's own style draws on the desktop.)
+inline constexpr Color kFrameColor = 0xB8B8B8, kButtonFrameColor = 0xABABAB, kFocusColor = 0xC68C30;
 
 // The form as a runtime shows it: in pixels, made labels first (so that the
 // controls they reach over cover them), then in tab order.

@@ -3,6 +3,7 @@
 #include "core/anchor_store.h"
 #include "core/count_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
@@ -139,6 +140,11 @@ std::string groupedDigits(std::uint64_t n) {
 
 std::string progressLine(std::uint64_t done, std::uint64_t total) {
     return filledIn(kProgressText, groupedDigits(done), groupedDigits(total));
+}
+
+std::string progressPercent(std::uint64_t done, std::uint64_t total) {
+    // (done * 100 stays far inside 64 bits: a draw has at most kMaxDots passes.)
+    return filledIn(kProgressPercentText, std::to_string(total ? std::min(done, total) * 100 / total : 100));
 }
 
 } // namespace chaos

@@ -19,6 +19,7 @@ namespace chaos {
 inline constexpr const char* kTitle = "Chaos Game";
 inline constexpr const char* kGoodbyeText = "Thank you for drawing with Chaos Game.";
 inline constexpr const char* kProgressText = "Drawing dots: %1 of %2";  // dots done, dots asked for
+inline constexpr const char* kProgressPercentText = "%1%";  // on the progress bar: the whole percent done
 inline constexpr const char* kCancelText = "Cancel";
 inline constexpr const char* kSaveName = "chaos-game.png";   // what a first save suggests
 inline constexpr const char* kPrintName = "chaos-game.pdf";  // what printing to a file suggests
@@ -207,5 +208,8 @@ std::string filledIn(std::string text, const std::string& first, const std::stri
 std::string groupedDigits(std::uint64_t n);
 // The progress dialog's line: `done` dots of `total`.
 std::string progressLine(std::uint64_t done, std::uint64_t total);
+// What its bar says: the whole percent of `total` that `done` is, rounded
+// down, so that it says 100% only when all are done.
+std::string progressPercent(std::uint64_t done, std::uint64_t total);
 
 } // namespace chaos

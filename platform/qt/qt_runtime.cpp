@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -33,10 +34,20 @@ namespace chaos {
 
 namespace {
 
+// The window's and the progress dialog's buttons on the frame the window
+// system draws (an X11 window manager's, a compositor's own title bar): the
+// window has one size, so it offers no maximise; the progress dialog neither
+// minimises nor maximises (the window waits for it), and closing it stops the
+// draw. (Qt's own title bar on Wayland, in 6.4 and 6.8, draws all three
+// buttons whatever the flags say.)
+const Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+const Qt::WindowFlags kProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // The window: it asks its events before it closes.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(WindowEvents& events) : events(events) {}
+    explicit FormWindow(WindowEvents& events) : events(events) { setWindowFlags(kFormFlags); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -328,7 +339,7 @@ void QtRuntime::Progress::close() {
 }
 
 void QtRuntime::Progress::show(const std::string& title, const std::string& text, const std::string& cancel) {
-    dialog = new QProgressDialog(runtime.form);
+    dialog = new QProgressDialog(runtime.form, kProgressFlags);
     dialog->setWindowTitle(qt(title));
     dialog->setCancelButtonText(qt(cancel));
     dialog->setAutoClose(false);
@@ -347,11 +358,14 @@ void QtRuntime::Progress::show(const std::string& title, const std::string& text
     dialog->activateWindow();  // so that Esc reaches it at once
 }
 
-void QtRuntime::Progress::update(const std::string& text, std::uint64_t done, std::uint64_t total) {
+void QtRuntime::Progress::update(const std::string& text, const std::string& bar, std::uint64_t done,
+                                  std::uint64_t total) {
     if (!dialog)
         return;
     dialog->setRange(0, static_cast<int>(std::min<std::uint64_t>(total, INT_MAX)));
     dialog->setLabelText(qt(text));
+    if (auto* shown = dialog->findChild<QProgressBar*>())
+        shown->setFormat(qt(bar));  // the window's words, not the bar's own (it knows %p, %v and %m)
     dialog->setValue(static_cast<int>(std::min<std::uint64_t>(done, INT_MAX)));
 }
 

@@ -131,6 +131,7 @@ val WebRuntime::describe(const ShownForm& shown) {
     form.set("logicalDpi", kLogicalDpi);
     form.set("surfaceFrame", shown.surfaceFrame);
     form.set("frameColor", css(shown.frameColor));
+    form.set("buttonFrameColor", css(shown.buttonFrameColor));
     form.set("focusColor", css(shown.focusColor));
     form.set("describedBy", shown.describedBy);
     val rows = val::array();

@@ -5,12 +5,17 @@
 # with status 0; closing the window ends with status 0; with the keyboard
 # alone a triangle is drawn and saved, and the file holds exactly the drawing
 # area; the keyboard point shows while the keyboard drives the surface; the
-# frame is exact round the drawing area.
+# frame is exact round the drawing area; the window manager is offered no
+# maximise for the window of one size, no minimise or maximise for the
+# progress dialog.
 set -uo pipefail
 APP=$1
 PROBE=$2
 source "$(dirname "$0")/xsession.sh"
 trap stop_x EXIT
+# Whether the window's Motif hints (which X window managers follow for the
+# buttons of a frame) offer a function: minimise 8, maximise 16.
+offers() { local f; f=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p'); (( ${f:-0x3f} & $2 )); }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -18,6 +23,8 @@ start_x || exit 1
 start_app || exit 1
 echo "window appeared ${STARTUP_MS} ms after start"
 "$PROBE" frame "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" "$FRAME_W" || fail "the frame is not exact round the drawing area"
+offers "$WID" 16 && fail "the window of one size offers the window manager to maximise it"
+offers "$WID" 8 || fail "the window does not offer to be minimised"
 
 # Anchors at drawing-area pixels; the surface starts 9, 17 into the window.
 anchors=(60 420 500 420 280 40)
@@ -39,6 +46,7 @@ for keyboard in progress window; do
     click_at 300 300 3
     progress=$(wait_window "Chaos Game")
     [ -n "$progress" ] || fail "no progress dialog during a long draw"
+    if offers "$progress" 8 || offers "$progress" 16; then fail "the progress dialog offers to be minimised or maximised"; fi
     [ "$keyboard" = progress ] && target=$progress || target=$WID
     pressed=$(date +%s%N)
     xdotool windowfocus --sync "$target" key Escape 2>/dev/null || xdotool key Escape

@@ -21,6 +21,10 @@
 //       round it (where a compositor placed the window); fails if none
 //   screen_probe changed FILE N            succeeds if at least N pixels of
 //       the screen differ from the screenshot in FILE (a window came or went)
+//   screen_probe grown FILE BEFORE X Y W H saves as FILE the part of the screen
+//       that holds the rectangle and every pixel that differs from the
+//       screenshot BEFORE (the window with a dialog that came over or beside it)
+//   screen_probe crop IN OUT X Y W H       saves that part of the picture IN as OUT
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -208,6 +212,16 @@ int changed(const char* file, long least) {
     return differing >= least ? 0 : 1;
 }
 
+int grown(const char* file, const char* beforeFile, QRect rect) {
+    const QImage before = QImage(QString::fromLocal8Bit(beforeFile)).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = grab();
+    for (int y = 0; y < std::min(before.height(), screen.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), screen.width()); ++x)
+            if (before.pixel(x, y) != screen.pixel(x, y))
+                rect |= QRect(x, y, 1, 1);
+    return screen.copy(rect).save(QString::fromLocal8Bit(file)) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -229,6 +243,10 @@ int main(int argc, char* argv[]) {
         return find({arg(2), arg(3)});
     if (argc == 4 && std::strcmp(argv[1], "changed") == 0)
         return changed(argv[2], std::atol(argv[3]));
-    std::fprintf(stderr, "usage: screen_probe save FILE X Y W H | check OX OY W H R AX AY BX BY CX CY | same FILE OX OY W H | frame OX OY W H T | close WINDOW | cross OX OY PX PY | find W H | changed FILE N\n");
+    if (argc == 8 && std::strcmp(argv[1], "crop") == 0)
+        return QImage(QString::fromLocal8Bit(argv[2])).copy(arg(4), arg(5), arg(6), arg(7)).save(argv[3]) ? 0 : 1;
+    if (argc == 8 && std::strcmp(argv[1], "grown") == 0)
+        return grown(argv[2], argv[3], {arg(4), arg(5), arg(6), arg(7)});
+    std::fprintf(stderr, "usage: screen_probe save FILE X Y W H | check OX OY W H R AX AY BX BY CX CY | same FILE OX OY W H | frame OX OY W H T | close WINDOW | cross OX OY PX PY | find W H | changed FILE N | grown FILE BEFORE X Y W H | crop IN OUT X Y W H\n");
     return 2;
 }

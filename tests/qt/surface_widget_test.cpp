@@ -2,6 +2,7 @@
 
 #include "platform/raster_surface.h"
 #include "facts.h"
+#include "fakes.h"
 #include "window/form2.h"
 
 #include "qt/press.h"
@@ -243,6 +244,34 @@ private slots:
             QCOMPARE(surface->image(), picture);  // what is saved, copied and printed
             QCOMPARE(surface->showsMarks(), shown);
         }
+    }
+
+    // The window's crosshair at the screen's density, on screen pixel for
+    // pixel: each mark's device pixels in its colour, the picture elsewhere.
+    void theCrosshairShowsPixelForPixel() {
+        QWidget window;
+        SurfaceWidget* surface = makeSurface(&window);
+        surface->showPicture(pictureAt(surface, chaos::dpiOf(ratio())));
+        chaos::testing::FakeHost host;
+        chaos::Form2 form(host.host());
+        form.densityChanged(ratio());
+        form.keyDown(chaos::kBox, {"ArrowLeft"}, false);
+        QVERIFY(!host.marks.empty());
+        surface->setMarks(host.marks.data(), host.marks.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage screen = grabbed(surface), picture = surface->image();
+        const QRect area = deviceArea(surface);
+        int differ = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                QRgb expected = picture.pixel(x, y);
+                for (const Screen::Mark& m : host.marks)
+                    if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height)
+                        expected = qRgb(m.color & 0xFF, (m.color >> 8) & 0xFF, (m.color >> 16) & 0xFF);
+                differ += screen.pixel(area.x() + x, area.y() + y) != expected;
+            }
+        QCOMPARE(differ, 0);
     }
 
     // On screen, each drawn pixel shows in its exact colour at its place

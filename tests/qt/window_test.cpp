@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -189,10 +190,31 @@ private slots:
         messages.reset();
     }
 
+    // Of one size, so the window system offers no maximise (Qt's own
+    // default for a window does).
     void windowIsFixedAtItsSize() {
         QCOMPARE(window->windowTitle(), QString("Form2"));
         QCOMPARE(window->size(), QSize(704, 562));
         QCOMPARE(window->minimumSize(), window->maximumSize());
+        const Qt::WindowFlags flags = window->windowFlags();
+        QCOMPARE(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint), Qt::WindowFlags());
+        QCOMPARE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    }
+
+    // The frames Qt's style draws are the form's colours, which the page takes
+    // from the same place: the buttons' and the count box's, the list's.
+    void framesAreTheFormsColours() {
+        const ShownForm& shown = Form2::description();
+        const QImage image = window->grab().toImage();
+        const auto edge = [&](int row) {  // the middle of the control's left edge
+            const ShownControl& c = shown.controls[static_cast<std::size_t>(row)];
+            return image.pixelColor(c.left, c.top + c.height / 2).rgb() & 0xFFFFFF;
+        };
+        const auto rgb = [](Color c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF; };
+        for (const int row : {kCommand1, kCommand2, kSel})
+            QCOMPARE(edge(row), rgb(shown.buttonFrameColor));
+        QCOMPARE(edge(kCol), rgb(shown.frameColor));
     }
 
     void controlsStandWhereTheLayoutSays_data() {
@@ -773,8 +795,16 @@ private slots:
         QProgressDialog* dialog = runtime->progressDialog();
         QVERIFY(dialog && dialog->isVisible());
         QVERIFY(form->drawRunning());
+        // Closed, it stops the draw; it neither minimises nor maximises.
+        QCOMPARE(dialog->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+                 Qt::WindowCloseButtonHint);
         QVERIFY(!Command1->isEnabled() && !box->isEnabled() && !col->isEnabled() && !sel->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return dialog->labelText().startsWith("Drawing dots: "); }));
+        // The bar says the percentage in the window's words, as the page's does.
+        const QString line = dialog->labelText();
+        const auto* bar = dialog->findChild<QProgressBar*>();
+        const std::uint64_t done = line.section(' ', 2, 2).remove(',').toULongLong();
+        QCOMPARE(bar->text(), QString::fromStdString(progressPercent(done, kMaxDots)));
         // Its size is fixed, holding the widest line, centred on the window.
         const QString widest = QString::fromStdString(Form2::description().progressWidest);
         const auto* label = dialog->findChild<QLabel*>();

@@ -12,7 +12,7 @@ Positions are CSS pixels from an element's corner, as it is scaled; buttons "lef
 "middle", "right"; modifiers a set of "Shift", "Control", "Alt"; keys by their
 KeyboardEvent.key ("Enter", " ", "Tab", "Escape", "ArrowLeft", "F1", "s", ...).
 Each engine's `cannot` names what it cannot do, for the tests to say so. Each starts at a
-device pixel ratio (`ratio`, 1 unless given): Chromium by --force-device-scale-factor, Firefox by
+device pixel ratio (`ratio`, 1 unless given; 0.5 is a page zoomed out): Chromium by --force-device-scale-factor, Firefox by
 its layout.css.devPixelsPerPx, WebKitGTK by GDK_SCALE, which takes whole numbers only.
 """
 import base64
@@ -63,7 +63,7 @@ class Engine:
     name = "?"
     cannot = {}  # what the engine cannot do: {"touch": why, ...}
     min_width = 0  # the narrowest window it makes
-    ratios = (1, 1.5, 2)  # the device pixel ratios it can start at
+    ratios = (1, 0.5, 1.5, 2)  # the device pixel ratios it can start at (0.5: a page zoomed out)
     fractional = False  # whether its presses keep fractions of a CSS pixel
 
     def __init__(self, ratio=1):

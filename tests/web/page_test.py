@@ -41,13 +41,23 @@ COLOURS = dict(FACTS["colors"])  # each item of the colour list: its colour, "rr
 
 
 def picture_size(ratio):
-    """The picture's pixels at a device pixel ratio: the area's twips at its dpi, rounded down."""
-    dpi = round(96 * ratio)
+    """The picture's pixels at a device pixel ratio: the area's twips at its dpi, rounded down (a
+    ratio below 1, a page zoomed out, is taken as 1)."""
+    dpi = round(96 * min(max(ratio, 1), 4))
     return WIDTH * 15 * dpi // 1440, HEIGHT * 15 * dpi // 1440
 TRIANGLE = [(275, 30), (40, 440), (510, 440)]  # anchors, in drawing-area pixels
 CENTRE = (275, 240)
 BLACK, RED, BLUE, WHITE = (COLOURS[item] for item in ("Black", "Red", "Blue", "White"))
 MOST_DOTS = FACTS["mostDots"]
+FRAMES = FACTS["frames"]  # the desktop's frame colours, "rrggbb": the surface's and list's, the buttons'
+# The frame colour of each element's left border, "rrggbb".
+FRAME_COLOURS = """return arguments[0].map(id => getComputedStyle(document.getElementById(id)).borderLeftColor
+    .match(/\\d+/g).slice(0, 3).map(v => (+v).toString(16).padStart(2, "0")).join(""));"""
+# The progress dialog as shown: its line, its bar's words, and whether anything in it scrolls.
+PROGRESS_SHOWN = """const d = document.getElementById('progress'), r = d.getBoundingClientRect();
+return [document.getElementById('progressText').textContent, (document.getElementById('progressPercent') || {}).textContent,
+        d.scrollWidth > d.clientWidth || d.scrollHeight > d.clientHeight, [r.left, r.right],
+        document.documentElement.clientWidth];"""
 
 
 def not_a_number(text):
@@ -220,6 +230,10 @@ class Checks:
 
 # --- the cases -------------------------------------------------------------
 def form_places_names_and_tab_order(c):
+    # The frames in the desktop's shades: the buttons' and the count box's, the list's (the
+    # surface has the focus).
+    c.equal(c.js(FRAME_COLOURS, ["Command1", "Command2", "selFrame", "col"]),
+            [FRAMES["buttons"]] * 3 + [FRAMES["surface"]], "the frames' colours")
     places = [  # id, left, top, width, height, accessible name: as on the desktop
         ("box", 8, 16, 553, 481, "Drawing surface"), ("picture", 9, 17, WIDTH, HEIGHT, None),
         ("Command1", 592, 248, 97, 25, "Clear Screen"), ("selFrame", 592, 40, 81, 21, None),
@@ -440,6 +454,11 @@ def long_draw_stopped(c):
                 .observe(document.getElementById('progressText'), {childList: true});
             setTimeout(() => done([n, places.size]), 1000);""")
         c.equal(places, 1, "the progress dialog keeps its place and size")
+        # Nothing in it scrolls; its bar says the percentage of the line's dots, as the desktop's does.
+        line, percent, scrolls, _, _ = c.js(PROGRESS_SHOWN)
+        done = int(line.split(" of ")[0].split()[-1].replace(",", ""))
+        c.equal([percent, scrolls], [f"{done * 100 // MOST_DOTS}%", False], ("the progress bar", line))
+        c.equal(c.js(FRAME_COLOURS, ["progressBar"]), [FRAMES["buttons"]], "the progress bar's frame")
         # Its size already holds the widest line, the dots done as many as asked for.
         widths = c.js("""const d = document.getElementById('progress'), t = document.getElementById('progressText');
             const before = d.getBoundingClientRect().width, [done, total] = t.textContent.split(' of ');
@@ -587,20 +606,64 @@ def print_has_its_picture_ready(c):
 print_has_its_picture_ready.ratios = True
 
 
+# The marks' canvas (the keyboard point) around a picture pixel, `reach` pixels each way: "o"
+# light, "#" dark, "." nothing.
+MARKS_AROUND = """const [x0, y0, reach] = arguments[0], side = 2 * reach + 1;
+const d = document.getElementById("keypoint").getContext("2d").getImageData(x0 - reach, y0 - reach, side, side).data;
+const rows = [];
+for (let y = 0; y < side; y++) {
+    let row = "";
+    for (let x = 0; x < side; x++) {
+        const i = (y * side + x) * 4;
+        row += !d[i + 3] ? "." : d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255 ? "o" : !d[i] && !d[i + 1] && !d[i + 2] ? "#" : "?";
+    }
+    rows.push(row);
+}
+return rows;"""
+
+
+def crosshair(ratio):
+    """The keyboard point's crosshair at a ratio, as the README words it: arms from 2 to 6 pixels
+    off the point at 96 dpi (in proportion at others, rounded), light ones three wide, dark ones
+    down their middle."""
+    gap, reach = round(2 * ratio + 1e-9), round(6 * ratio + 1e-9)
+    def at(dx, dy):
+        for along, across in ((dx, dy), (dy, dx)):
+            if gap < abs(along) <= reach and abs(across) <= 1:
+                return "#" if across == 0 else "o"
+        return "."
+    return [''.join(at(dx, dy) for dx in range(-reach, reach + 1)) for dy in range(-reach, reach + 1)]
+
+
 def keyboard_point(c):
-    keys = [("ArrowRight", {"Shift"}, (285, 239)), ("ArrowDown", (), (285, 240)), ("ArrowLeft", (), (284, 240))]
-    c.e.key(" ")
-    for key, modifiers, (x, y) in keys:
-        c.e.key(key, modifiers)
-        c.e.key("Enter")
-        c.greater(c.colours([x - 6, y - 6, x + 7, y + 7]).get(RED, 0), 0, key)
-    c.true(c.js(KEY_POINT_SHOWN), "the keyboard point shows after keys")
+    # From the picture's centre, a step of one picture pixel, ten with Shift; Return and Space place
+    # an anchor there, its circle centred on it; the crosshair pixel for pixel on the marks' canvas.
+    width, height = c.js(PICTURE)[:2]
+    ratio = width / WIDTH
+    cx, cy = width // 2, height // 2
+    keys = [(["ArrowRight"] * 3, {"Shift"}, (cx + 30, cy)), (["ArrowDown"] * 3, {"Shift"}, (cx + 30, cy + 30)),
+            (["ArrowLeft"] * 3, {"Shift"}, (cx, cy + 30)), (["ArrowUp"] * 3 + ["ArrowLeft"], None, (cx - 1, cy))]
+    around = round(5 * ratio) + 3
+    for presses, modifiers, (x, y) in keys:
+        for i, key in enumerate(presses):
+            c.e.key(key, modifiers if modifiers is not None else ({"Shift"} if i < 3 else ()))
+        c.e.key("Enter" if modifiers else " ")
+        span = c.js(RED_SPAN, [x - around, y - around, x + around + 1, y + around + 1])
+        c.equal(span and [(span[0] + span[1]) / 2, (span[2] + span[3]) / 2], [x, y], (presses[-1], "the anchor"))
+    reach = round(6 * ratio + 1e-9)
+    c.equal(c.js(MARKS_AROUND, [cx - 1, cy, reach + 1]), ["." * (2 * reach + 3)] + [
+        "." + row + "." for row in crosshair(ratio)] + ["." * (2 * reach + 3)], "the crosshair")
     c.true(BLACK not in c.colours(), "and is not in the picture")
     c.e.press(0, 0, "middle")
     c.equal(c.js(KEY_POINT_SHOWN), False, "a mouse press hides it")
     c.e.key("ArrowUp")
     c.e.key("F10", {"Shift"})
-    c.true(BLACK in c.colours(), "Shift+F10 draws")
+    c.true(c.js("const p = document.getElementById('picture'), d = p.getContext('2d').getImageData(0, 0, p.width, p.height)"
+                ".data; for (let i = 0; i < d.length; i += 4) if (!d[i] && !d[i + 1] && !d[i + 2]) return true; return false;"),
+           "Shift+F10 draws")
+
+
+keyboard_point.ratios = True
 
 
 def touch_tap_and_long_press(c):
@@ -621,7 +684,7 @@ def touch_tap_and_long_press(c):
 
 
 def narrow_window_scales_the_form(c):
-    c.e.set_window_size(420, 700)
+    c.e.set_window_size(300, 700)
     c.e.until(lambda: c.js("return document.getElementById('form').style.transform !== ''"))
     if c.e.min_width:
         print(f"    {c.e.name} cannot: a window narrower than {c.e.min_width} px; checked instead: the form "
@@ -639,6 +702,13 @@ def narrow_window_scales_the_form(c):
         return [Math.min(...xs), Math.max(...xs)];"""))
     c.true(abs(sum(reds) / 2 - 100) <= 1, ("the anchor where pressed", reds))
     c.greater(box.get(RED, 0), 0, "red near the press")
+    # A long draw's progress dialog fits the window too, whole, and nothing in it scrolls.
+    c.set_count(str(MOST_DOTS))
+    c.draw()
+    c.e.until(lambda: c.js("return document.getElementById('progress').open"))
+    _, _, scrolls, (left, right), inner = c.js(PROGRESS_SHOWN)
+    c.e.key("Escape")
+    c.true(0 <= left and right <= inner and not scrolls, ("the progress dialog fits", left, right, inner))
 
 
 def shown_at_the_screens_density(c, ratio=None):
@@ -649,14 +719,18 @@ def shown_at_the_screens_density(c, ratio=None):
     dense = ratio is None
     ratio = ratio or c.e.ratio
     width, height, css_width, css_height = c.js(PICTURE)
-    scale = ratio if dense else width / WIDTH
+    scale = max(ratio, 1) if dense else width / WIDTH
     # (CSS keeps a size to a thousandth of a pixel: 826 / 1.5 is 550.667.)
     c.equal((round(css_width * scale, 2), round(css_height * scale, 2)), (width, height), "the canvas's CSS size")
     at, differing, ring = c.e.js_async(SCREEN_PICTURE, base64.b64encode(c.e.screenshot()).decode())
     print(f"    {c.e.name} at {c.e.ratio}: the picture {width} x {height} on {at[2]} x {at[3]} device pixels "
           f"at {at[:2]}, {differing} differing; around it {ring}", flush=True)
+    if ratio < 1:  # (the frame is less than a device pixel: the ring around the picture is part frame)
+        c.true(all(abs(shown - css * ratio) <= 1 for shown, css in zip(at[2:], (css_width, css_height))),
+               ("the picture shown at its CSS size", at))
+        return width
     c.true(len(ring) == 1, ("the frame alone around the picture: no stray line, no gap", ring))
-    if dense or ratio == width / WIDTH or ratio == round(ratio):
+    if (dense and ratio >= 1) or ratio == width / WIDTH or ratio == round(ratio):
         c.equal((at[2:], differing), ([round(css_width * ratio), round(css_height * ratio)], 0), "the picture as shown")
     return width
 
@@ -671,8 +745,10 @@ def the_picture_at_the_screens_density(c):
     # A press puts the circle's centre on the device pixel it is in: at whole CSS pixels of the
     # viewport (what every engine's input gives), on device pixels' edges and, at 1.5, within
     # them; and where the engine gives fractions, just before the next device pixel.
+    # (Below ratio 1 the picture has a pixel a CSS pixel, and a press lands on the one under it.)
+    k = max(ratio, 1)
     left, top = c.js("const r = document.getElementById('picture').getBoundingClientRect();"
-                     "return [Math.round(r.left * devicePixelRatio), Math.round(r.top * devicePixelRatio)]")
+                     "return [Math.round(r.left * arguments[0]), Math.round(r.top * arguments[0])]", k)
     y, (width, height) = 150, c.js(PICTURE)[:2]
     for x in [74 + n + within for n in range(4) for within in ([0, 0.6] if c.e.fractional else [0])]:
         c.e.click("Command1")
@@ -681,12 +757,12 @@ def the_picture_at_the_screens_density(c):
         c.e.press_at(x, y, "left", set())
         # On the device pixel the engine says the press was on (it may move it to a whole one).
         at = c.js("return window.pressPlace")
-        column, row = math.floor(at[0] * ratio + 1e-9) - left, math.floor(at[1] * ratio + 1e-9) - top
+        column, row = math.floor(at[0] * k + 1e-9) - left, math.floor(at[1] * k + 1e-9) - top
         around = [column - 25, row - 25, column + 26, row + 26]
         span = c.js(RED_SPAN, around)
         c.equal(span and [(span[0] + span[1]) / 2, (span[2] + span[3]) / 2], [column, row], ("pressed at", x))
     # A window narrower than the form, at any ratio: the form fits, and nothing scrolls sideways.
-    for width in [420, 610, 700]:
+    for width in [420, 610, 700] if ratio >= 1 else []:
         c.e.set_window_size(width, 700)
         try:
             c.e.until(lambda: c.js("const d = document.documentElement, f = document.getElementById('form');"

@@ -66,6 +66,15 @@ val facts() {
         colors.call<void>("push", color);
     }
     facts.set("colors", colors);
+    // The frames, as the desktop's style draws them ("rrggbb").
+    const ShownForm& shown = Form2::description();
+    val frames = val::object();
+    for (const auto& [name, c] : {std::pair{"surface", shown.frameColor}, {"buttons", shown.buttonFrameColor}}) {
+        char rgb[7];
+        std::snprintf(rgb, sizeof rgb, "%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        frames.set(name, std::string(rgb));
+    }
+    facts.set("frames", frames);
     val messages = val::object();
     messages.set("countNotANumber", failureText({Problem::CountNotANumber, "%1"}));
     messages.set("countTooLarge", failureText({Problem::CountTooLarge, "%1"}));

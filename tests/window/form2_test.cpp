@@ -277,17 +277,17 @@ TEST_F(Form2Test, TheKeyboardPointShowsOnlyForTheKeyboard) {
     EXPECT_EQ(host.marks[0].width, 4);
     EXPECT_EQ(host.marks[0].height, 3);
     EXPECT_EQ(host.marks[0].color, 0xFFFFFFu);
-    EXPECT_EQ(host.marks[5].x, 274 - 5);
+    EXPECT_EQ(host.marks[5].x, 274 - 6);
     EXPECT_EQ(host.marks[5].height, 1);
     EXPECT_EQ(host.marks[5].color, 0u);
     EXPECT_EQ(host.marks[3].x, 274 - 1);  // the light arm upwards, three wide around the point
-    EXPECT_EQ(host.marks[3].y, 239 - 5);
+    EXPECT_EQ(host.marks[3].y, 239 - 6);
     EXPECT_EQ(host.marks[3].height, 4);
     EXPECT_EQ(form.surface().pixel(277, 239), kWhitePixel) << "never part of the picture";
     for (const char* k : {"ArrowUp", "ArrowRight", "ArrowRight"}) {  // each move paints it again, around the point
         key(k);
         EXPECT_EQ(host.marks[3].x, form.keyboardPoint().x - 1);
-        EXPECT_EQ(host.marks[3].y, form.keyboardPoint().y - 5);
+        EXPECT_EQ(host.marks[3].y, form.keyboardPoint().y - 6);
     }
 }
 
@@ -416,7 +416,7 @@ TEST_F(Form2Test, ALongDrawShowsItsProgressAndEscStopsIt) {
     const std::uint64_t done = std::stoull(host.log[2].substr(7));
     EXPECT_EQ(host.log[1], "progress Chaos Game: " + progressLine(done, kMaxDots) + " [Cancel]");
     EXPECT_EQ(host.log[2], "update " + std::to_string(done) + "/" + std::to_string(kMaxDots) + ": " +
-                               progressLine(done, kMaxDots));
+                               progressLine(done, kMaxDots) + " [" + progressPercent(done, kMaxDots) + "]");
     EXPECT_EQ(host.log[3], "picture");
     EXPECT_TRUE(host.soon);
     EXPECT_TRUE(form.busy());
@@ -606,6 +606,51 @@ TEST(Form2Density, ANewDensityWaitsForABlankPicture) {
     }
 }
 
+// The crosshair as the window hands it to the screen, pixel for pixel around
+// the keyboard point ("o" light, "#" dark, later marks over earlier ones):
+// arms from 2 to 6 pixels off the point at 96 dpi, the same each way (the
+// left and upper ones were a pixel nearer), in proportion at 144 and 192
+// dpi, light ones three wide with a dark one down their middle.
+TEST(Form2Density, TheCrosshairsShapeAtEachDensity) {
+    const std::pair<double, std::vector<std::string>> table[] = {
+        {1, {".....o#o.....", ".....o#o.....", ".....o#o.....", ".....o#o.....", ".............",
+             "oooo.....oooo", "####.....####", "oooo.....oooo", ".............", ".....o#o.....",
+             ".....o#o.....", ".....o#o.....", ".....o#o....."}},
+        {1.5, {"........o#o........", "........o#o........", "........o#o........", "........o#o........",
+               "........o#o........", "........o#o........", "...................", "...................",
+               "oooooo.......oooooo", "######.......######", "oooooo.......oooooo", "...................",
+               "...................", "........o#o........", "........o#o........", "........o#o........",
+               "........o#o........", "........o#o........", "........o#o........"}},
+        {2, {"...........o#o...........", "...........o#o...........", "...........o#o...........",
+             "...........o#o...........", "...........o#o...........", "...........o#o...........",
+             "...........o#o...........", "...........o#o...........", ".........................",
+             ".........................", ".........................", "oooooooo.........oooooooo",
+             "########.........########", "oooooooo.........oooooooo", ".........................",
+             ".........................", ".........................", "...........o#o...........",
+             "...........o#o...........", "...........o#o...........", "...........o#o...........",
+             "...........o#o...........", "...........o#o...........", "...........o#o...........",
+             "...........o#o..........."}},
+    };
+    for (const auto& [ratio, shape] : table) {
+        SCOPED_TRACE(ratio);
+        FakeHost host;
+        Form2 form(host.host());
+        form.densityChanged(ratio);
+        form.keyDown(kBox, {"ArrowLeft"}, false);
+        const int reach = static_cast<int>(shape.size() / 2);
+        std::vector<std::string> drawn(shape.size(), std::string(shape.size(), '.'));
+        const Form2::Point at = form.keyboardPoint();
+        for (const Screen::Mark& m : host.marks)
+            for (int y = m.y; y < m.y + m.height; ++y)
+                for (int x = m.x; x < m.x + m.width; ++x) {
+                    ASSERT_TRUE(std::abs(x - at.x) <= reach && std::abs(y - at.y) <= reach) << x << ", " << y;
+                    drawn[static_cast<std::size_t>(y - at.y + reach)][static_cast<std::size_t>(x - at.x + reach)] =
+                        m.color == 0xFFFFFF ? 'o' : m.color == 0 ? '#' : '?';
+                }
+        EXPECT_EQ(drawn, shape);
+    }
+}
+
 // The keyboard point in picture pixels: one pixel a step (ten with Shift),
 // its crosshair's gap and arms in proportion to the density, rounded.
 TEST(Form2Density, TheKeyboardPointStepsInPicturePixels) {
@@ -631,7 +676,7 @@ TEST(Form2Density, TheKeyboardPointStepsInPicturePixels) {
             EXPECT_EQ(host.marks[thin].x, at.x + gap + 1);
             EXPECT_EQ(host.marks[thin].width, reach - gap);
             EXPECT_EQ(host.marks[thin].y, at.y - side);
-            EXPECT_EQ(host.marks[thin + 1].x, at.x - reach + 1);
+            EXPECT_EQ(host.marks[thin + 1].x, at.x - reach);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <string>
 
 namespace chaos {
@@ -105,6 +106,17 @@ TEST(CountTexts, GroupedByThreesWithCommas) {
     for (const auto& [n, text] : table)
         EXPECT_EQ(groupedDigits(n), text);
     EXPECT_EQ(progressLine(1234, 2147483647), filledIn(kProgressText, "1,234", "2,147,483,647"));
+}
+
+// The bar's whole percent, rounded down: 100% only when every dot is done.
+TEST(CountTexts, ThePercentOnTheProgressBar) {
+    const std::tuple<std::uint64_t, std::uint64_t, const char*> table[] = {
+        {0, 2147483647, "0%"}, {21474836, 2147483647, "0%"}, {21474837, 2147483647, "1%"},
+        {880468295, 2147483647, "40%"}, {880468296, 2147483647, "41%"}, {2147483646, 2147483647, "99%"},
+        {2147483647, 2147483647, "100%"}, {3, 0, "100%"}, {5, 3, "100%"},
+    };
+    for (const auto& [done, total, text] : table)
+        EXPECT_EQ(progressPercent(done, total), text) << done << " of " << total;
 }
 
 // The list's rows, in order, and the colour each sets; no row keeps the current one.

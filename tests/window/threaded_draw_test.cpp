@@ -127,9 +127,9 @@ public:
     void send(std::vector<std::uint8_t> request, std::function<void(const std::uint8_t*, std::size_t)> answered) override {
         queue.push_back({std::move(request), std::move(answered)});
     }
-    void answerOne() {
-        auto [request, answered] = std::move(queue.front());
-        queue.pop_front();
+    void answerOne(std::size_t at = 0) {
+        auto [request, answered] = std::move(queue[at]);
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(at));
         std::vector<std::uint8_t> mask;
         ASSERT_TRUE(answerSegment(request.data(), request.size(), mask));
         answered(mask.data(), mask.size());
@@ -184,6 +184,63 @@ TEST(ThreadedDraw, TheWindowsDrawWithMessengersGoesOnBetweenTheirAnswers) {
         EXPECT_EQ(fake.logged("not busy").size(), 1u);
         EXPECT_EQ(form.dotsDone(), 20000000u);
         EXPECT_EQ(differing(form.surface(), plain.surface()), 0u);
+    }
+}
+
+// A draw whose first request comes back late (the page's workers still
+// starting) says "0 of" only while no dot of it is on the surface: the line
+// counts the passes whose dots the picture holds, whichever answers come first.
+TEST(ThreadedDraw, TheProgressCountsTheDotsOnTheSurfaceWhicheverAnswersComeFirst) {
+    testing::FakeHost fake;
+    QueuedMessengers messengers;
+    fake.count = "20000000";
+    fake.msPerReading = 20;
+    Host host = fake.host();
+    host.messengers = &messengers;
+    Form2 form(host);
+    form.fixSeed(7);
+    for (const auto& [x, y] : {std::pair{1500.0f, 300.0f}, {7000, 6500}, {300, 6000}})
+        form.box_MouseDown(kLeftButton, 0, x, y);
+    form.box_MouseDown(kRightButton, 0, 0, 0);
+    const auto dots = [&] {
+        std::uint64_t n = 0;
+        for (int y = 0; y < form.surface().pixelHeight(); ++y)
+            for (int x = 0; x < form.surface().pixelWidth(); ++x)
+                n += form.surface().pixel(x, y) == 0xFF000000;
+        return n;
+    };
+    const auto shownDone = [&] {  // the passes the last progress line says
+        const auto updates = fake.logged("update ");
+        return updates.empty() ? ~std::uint64_t{0} : std::stoull(updates.back().substr(7));
+    };
+    const auto waitForProgress = [&] {  // the next refresh, as the event loop would call it
+        const std::size_t before = fake.logged("update ").size();
+        for (int turns = 0; fake.logged("update ").size() == before && form.drawRunning(); ++turns) {
+            ASSERT_LT(turns, 1000);
+            if (std::exchange(fake.soon, false))
+                form.tick();
+            else {
+                fake.now += std::max(0.0, std::exchange(fake.laterMs, -1));
+                form.tick();
+            }
+        }
+    };
+    waitForProgress();  // no answer yet
+    ASSERT_FALSE(fake.logged("progress").empty());
+    EXPECT_EQ(shownDone(), 0u);
+    EXPECT_EQ(dots(), 0u);
+    messengers.answerOne(messengers.queue.size() - 1);  // a later segment first: nothing to show yet
+    waitForProgress();
+    EXPECT_EQ(shownDone(), 0u);
+    EXPECT_EQ(dots(), 0u);
+    messengers.answerOne();  // the first: its dots and its passes
+    waitForProgress();
+    EXPECT_GT(shownDone(), 0u);
+    EXPECT_GT(dots(), 0u);
+    for (std::uint64_t last = shownDone(); form.drawRunning() && !messengers.queue.empty(); last = shownDone()) {
+        messengers.answerOne();
+        waitForProgress();
+        EXPECT_GE(shownDone(), last);
     }
 }
 

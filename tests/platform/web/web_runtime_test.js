@@ -58,7 +58,7 @@ const cases = {
         assert.deepStrictEqual(form.controls[BOX], {name: "box", kind: "surface", left: 8, top: 16, width: 553, height: 481,
                                                     text: "", accessibleName: "Drawing surface", names: -1, items: [], widest: ""});
         assert.strictEqual(form.controls[SEL].widest, "2147483647");
-        assert.deepStrictEqual([form.frameColor, form.focusColor], ["#b8b8b8", "#308cc6"]);
+        assert.deepStrictEqual([form.frameColor, form.buttonFrameColor, form.focusColor], ["#b8b8b8", "#ababab", "#308cc6"]);
         assert.strictEqual(form.progressWidest, "Drawing dots: 2,147,483,647 of 2,147,483,647");
         // The density the window takes for a ratio, as the page asks it: kept to 1..4, whole dpi.
         assert.deepStrictEqual([0.5, 1, 1.1, 1.5, 2, 3, 5].map((r) => M.dpiOf(r)), [96, 96, 106, 144, 192, 288, 384]);
@@ -224,10 +224,11 @@ const cases = {
             p.surfaceDown(2, 0, 0, 0);  // holds the page for the first slice
             assert.ok(M.drawing(p));
             assert.deepStrictEqual(names(page), ["setBusy", "showProgress", "updateProgress", "showPicture", "callSoon"]);
-            const [, text, done, total] = page.calls.find(([name]) => name === "updateProgress");
+            const [, text, bar, done, total] = page.calls.find(([name]) => name === "updateProgress");
             assert.ok(done > 0 && total === 2147483647, `${done} of ${total}`);
-            // The line as the window words it, the same in every engine.
+            // The line and the bar's percentage as the window words them, the same in every engine.
             assert.strictEqual(text, `Drawing dots: ${done.toLocaleString("en-US")} of 2,147,483,647`);
+            assert.strictEqual(bar, `${Math.floor(done * 100 / total)}%`);
             assert.deepStrictEqual(page.calls.find(([name]) => name === "showProgress"),
                                    ["showProgress", "Chaos Game", text, "Cancel"]);
             for (let i = 0; i < 3; ++i) {
