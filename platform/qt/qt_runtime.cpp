@@ -44,6 +44,20 @@ const Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 const Qt::WindowFlags kProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// Gives a window its one size. On Wayland, Qt's own title bar offers
+// maximise whatever the window's flags say, and a window of one size that a
+// compositor maximises breaks the protocol (with Qt 6.4 on weston the
+// program then ends, its picture lost): there the size is the least, and a
+// maximised window shows its controls in their places, as at that size.
+void keepSize(QWidget* window, QSize size) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window->setMinimumSize(size);
+        window->resize(size);
+    } else {
+        window->setFixedSize(size);
+    }
+}
+
 // The window: it asks its events before it closes.
 class FormWindow : public QWidget {
 public:
@@ -129,7 +143,7 @@ void QtRuntime::build(const ShownForm& shown, const RuntimeTexts& runtimeTexts, 
     QFont font = form->font();
     font.setPixelSize(shown.fontPixels);
     form->setFont(font);
-    form->setFixedSize(shown.width, shown.height);
+    keepSize(form, QSize(shown.width, shown.height));
     progress.widest = qt(shown.progressWidest);
     controls.assign(shown.controls.size(), nullptr);
     for (const int row : shown.creation)
@@ -348,7 +362,7 @@ void QtRuntime::Progress::show(const std::string& title, const std::string& text
     // One size, holding the widest line, so that it stays where it opens,
     // centred on the window, as the numbers grow.
     dialog->setLabelText(widest);
-    dialog->setFixedSize(dialog->sizeHint());
+    keepSize(dialog, dialog->sizeHint());
     dialog->setLabelText(qt(text));
     // Cancel, Esc and closing the dialog all stop the draw.
     QObject::connect(dialog, &QProgressDialog::canceled, &runtime, [this] { runtime.events->progressCancelled(); });

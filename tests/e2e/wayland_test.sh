@@ -7,7 +7,8 @@
 # exact frame; left presses place anchors on the device pixel pressed (odd
 # ones too: Qt rounds a widget's press to whole logical pixels); a right press
 # draws single-pixel dots; a save writes the drawing area at device size;
-# Clear Screen, Exit and closing the window end as on X11.
+# Clear Screen, Exit and closing the window end as on X11; a maximised
+# window goes on as before.
 set -uo pipefail
 APP=$1
 PROBE=$2
@@ -212,6 +213,26 @@ else
 fi
 wait_end
 [ "$EXIT_STATUS" = "0" ] || fail "closing the window did not end the program with status 0 (status '${EXIT_STATUS}')"
+
+# The maximise button of Qt's own title bar (which it offers whatever the
+# window asks): the window fills the output, its controls in their places,
+# and goes on answering; Ctrl+Q ends it with status 0.
+if [ "$COMPOSITOR" = weston ]; then
+    start_wayland_app || exit 1
+    screen_now
+    click_window $((704 - 40)) -16
+    wait_new_window || fail "the maximise button did nothing"
+    pointer_away
+    if until_ok 10 "$PROBE" find "$AREA_W" "$AREA_H"; then
+        read -r AREA_X AREA_Y < <("$PROBE" find "$AREA_W" "$AREA_H")
+        press 20 20 1
+        xdotool key ctrl+q
+        wait_end
+        [ "$EXIT_STATUS" = "0" ] || fail "the maximised window did not go on to end with status 0 (status '${EXIT_STATUS}')"
+    else
+        fail "the maximised window shows no blank drawing area"
+    fi
+fi
 
 [ "$failures" -eq 0 ] && echo "wayland ($COMPOSITOR) at scale ${SCALE}: all checks passed"
 exit "$failures"
