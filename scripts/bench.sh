@@ -87,7 +87,7 @@ compilers() {
     cp "$root/build/web/chaosgame.html" "$out/page-$release.html"
     emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p' >"$out/version-$release"
     # (The other release's build is of the committed HEAD, in a fresh clone.)
-    "$root/scripts/in-debian.sh" "$other" bash -c './scripts/web.sh >/dev/null && . scripts/web-env.sh &&
+    "$root/scripts/in-debian.sh" "$other" bash -c 'root=$PWD && ./scripts/web.sh >/dev/null && . scripts/web-env.sh &&
         cmake --build "$build" --target chaosgame_test_module -j"$(nproc)" >/dev/null &&
         python3 scripts/assemble-page.py bench/web/draw_bench.html "$build/chaosgame_test.js" build/web/draw_bench.html &&
         emcc --version | sed -n "1s/.* \([0-9][0-9.]*\) .*/\1/p" >build/web/emscripten-version'
