@@ -5,7 +5,7 @@
 // test build adds (tests/web/test_hooks.cpp).
 
 #include "platform/web/web_runtime.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 #include "window/form2.h"
 #include "window/texts.h"
 

@@ -15,7 +15,7 @@
 // peak_MiB is the process's peak resident memory during that benchmark alone
 // (the peak is reset before each, where the kernel allows it).
 #include "core/point_cloud.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/raster_surface.h"
 #include "platform/thread_pool.h"

@@ -4,8 +4,8 @@
 // includes a toolkit.
 
 #include "core/anchor_store.h"
-#include "core/dot_walk.h"
-#include "core/segmented_draw.h"
+#include "engine/dot_walk.h"
+#include "engine/segmented_draw.h"
 #include "platform/input.h"
 #include "platform/interfaces.h"
 

@@ -33,7 +33,7 @@
 // AVX2 is chosen at run time where the CPU has it. A WebAssembly build made with
 // SIMD128 has a third way with the same tricks, bent to what WebAssembly and
 // the browser's compiler (V8) do well; see walkSimd128.
-#include "core/dot_walk.h"
+#include "engine/dot_walk.h"
 
 #include "platform/twips.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include <algorithm>
 #include <atomic>

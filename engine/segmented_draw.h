@@ -3,7 +3,7 @@
 // The draw on several cores, with exactly the dots of the draw on one.
 //
 // Pass p takes value kStartValues + p of the draw's random sequence, which
-// any core can have from any index (platform/fast_random.h). In whole twips
+// any core can have from any index (engine/fast_random.h). In whole twips
 // the move halfway is monotone in the point and halves the spread, so two
 // walks started at the corners of the box that holds the start point and
 // every anchor hold every walk between them, coordinate by coordinate (each
@@ -24,8 +24,8 @@
 // into the picture's mask in pass order, so that what it holds is always the
 // dots of a prefix of the passes.
 
-#include "core/dot_walk.h"
-#include "platform/fast_random.h"
+#include "engine/dot_walk.h"
+#include "engine/fast_random.h"
 #include "platform/interfaces.h"
 
 #include <cstdint>

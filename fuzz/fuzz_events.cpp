@@ -13,7 +13,7 @@
 #include "core/count_text.h"
 #include "core/point_cloud.h"
 #include "platform/errors.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 #include "window/form2.h"
 #include "window/layout.h"

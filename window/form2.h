@@ -8,7 +8,7 @@
 #include "core/anchor_store.h"
 #include "core/point_cloud.h"
 #include "platform/dispatch.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/host.h"
 #include "platform/raster_surface.h"
 #include "window/draw_driver.h"

@@ -1,11 +1,11 @@
 // The draw writes pixels directly when the surface allows it. These tests
 // hold that path to a plain version of the rules, written out step by step
 // in double precision with one PSet per dot.
-#include "core/dot_walk.h"
+#include "engine/dot_walk.h"
 #include "core/point_cloud.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 
 #include <gtest/gtest.h>

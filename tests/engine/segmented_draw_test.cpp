@@ -2,10 +2,11 @@
 // (every dot through PSet), pixel for pixel. The workers' jobs run here in a
 // seeded order, between the calling thread's slices, without threads.
 #include "core/point_cloud.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "seeded_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 
 #include <gtest/gtest.h>

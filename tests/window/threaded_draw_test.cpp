@@ -1,10 +1,11 @@
 // The draw in segments on real threads, in the core and through the window
 // (run under ThreadSanitizer by the test command), and the pool that runs them.
 #include "core/point_cloud.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "seeded_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 #include "platform/thread_pool.h"
 #include "window/form2.h"
