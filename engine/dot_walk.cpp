@@ -283,14 +283,6 @@ inline void passScalar(std::uint64_t& sx, std::uint64_t& sy, std::uint32_t entry
     sy = (sy >> 1) + e.ay + ((e.by - sy) >> 63);
 }
 
-// Hides from the compiler that a value is a comparison's mask: it would turn
-// `and` with the mask into a choice between two vectors, which takes V8
-// three instructions.
-inline v128_t opaque(v128_t v) {
-    __asm__("" : "+r"(v));
-    return v;
-}
-
 // What marking needs, made once a walk, with the mask's address folded in.
 struct Marking128 {
     v128_t factor;
@@ -333,10 +325,13 @@ inline void markFour(const std::uint32_t* at, const Marking128& m) {
         const v128_t t0 = wasm_i32x4_sub(p0, m.offset), t1 = wasm_i32x4_sub(p1, m.offset);
         const v128_t inside = wasm_i16x8_narrow_i32x4(wasm_i32x4_eq(wasm_u32x4_min(t0, m.lastTwip), t0),
                                                       wasm_i32x4_eq(wasm_u32x4_min(t1, m.lastTwip), t1));
-        const v128_t both = opaque(wasm_i32x4_eq(inside, wasm_i32x4_splat(-1)));
+        const v128_t both = wasm_i32x4_eq(inside, wasm_i32x4_splat(-1));
         // The pixel's distance from the byte after the last, or 0 off the
-        // area: an and and an add, where choosing between two addresses takes three.
-        mark = wasm_i32x4_add(wasm_v128_and(wasm_i32x4_add(index, m.fromOffArea), both), m.offArea);
+        // area, then that byte's address added. With `both` all ones or
+        // zero, the unsigned minimum is the same as an and; the compiler
+        // keeps it one instruction, where it turns an and with a comparison's
+        // result into a choice between two vectors, which takes V8 three.
+        mark = wasm_i32x4_add(wasm_u32x4_min(wasm_i32x4_add(index, m.fromOffArea), both), m.offArea);
     } else {
         mark = wasm_i32x4_add(index, m.bytes);
     }

@@ -63,9 +63,12 @@ def check_text(root):
     include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
     toolkits = {"qt": re.compile(r"^Q[A-Za-z]*$|^Qt"), "web": re.compile(r"^emscripten")}
     wrong = []
-    for path in sorted(root.rglob("*")):
+    # The project's folders alone: build/ may hold whole trees (another
+    # Debian's root, with /proc mounted in it while a command runs there).
+    tops = (root / top for top in sorted(PROJECT))
+    for path in sorted(p for top in tops for p in ([top] if top.is_file() else top.rglob("*"))):
         relative = path.relative_to(root).as_posix()
-        if path.suffix not in (".h", ".cpp") or relative.split("/")[0] not in PROJECT:
+        if path.suffix not in (".h", ".cpp"):
             continue
         rule = rule_of(relative)
         if rule is None:

@@ -60,10 +60,10 @@ fi
 # (where there is one) the security archive.
 mirrors() {
     { cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p'
-      grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } | awk '!seen[$0]++'
+      grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } | awk '!seen[$0]++' || true
 }
-archive=$(mirrors | grep -v security | head -n 1)
-security=$(mirrors | grep security | head -n 1)
+archive=$(mirrors | awk '!/security/' | head -n 1)
+security=$(mirrors | awk '/security/' | head -n 1)
 archive=${archive:-http://deb.debian.org/debian}
 security=${security:-http://deb.debian.org/debian-security}
 
@@ -93,14 +93,17 @@ copy_settings() {
         mkdir -p "$root/usr/local/share/ca-certificates"
         cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
     fi
-    if compgen -G "/etc/apt/apt.conf.d/*" >/dev/null; then
-        cp /etc/apt/apt.conf.d/* "$root/etc/apt/apt.conf.d/"
-    fi
+    # apt's settings of this machine's own, not those its packages bring
+    # (the root's packages bring theirs).
+    local file
+    for file in /etc/apt/apt.conf.d/*; do
+        [ -f "$file" ] && ! dpkg -S "$file" >/dev/null 2>&1 && cp "$file" "$root/etc/apt/apt.conf.d/"
+    done
     local global
     global=$(npm config get globalconfig 2>/dev/null || true)
     [ -n "$global" ] && [ -f "$global" ] && cp "$global" "$root/etc/npmrc"
     [ -f "$HOME/.npmrc" ] && cp "$HOME/.npmrc" "$root/root/.npmrc"
-    return 0
+    chroot "$root" update-ca-certificates >/dev/null
 }
 
 [ "$fresh" -eq 0 ] && [ -f "$root/.made" ] || make_root
