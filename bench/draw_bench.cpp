@@ -129,8 +129,8 @@ void runProduction(benchmark::State& state, Simd simd = bestSimd()) {
     AnchorStore anchors;
     Count count(state.range(0));
     const Color dotColor = 0;
-    PointCloud handler(anchors, surface, random, count, dotColor);
-    handler.useWorkers(pool.get());
+    const DotEngine engine({pool.get()});
+    PointCloud handler(anchors, surface, random, count, dotColor, engine);
     for (auto _ : state) {
         for (const auto& a : kAnchors)
             handler.box_MouseDown(kLeftButton, 0, a[0], a[1]);

@@ -7,6 +7,7 @@
 
 #include "core/anchor_store.h"
 #include "core/point_cloud.h"
+#include "engine/dot_engine.h"
 #include "platform/dispatch.h"
 #include "engine/fast_random.h"
 #include "platform/host.h"
@@ -144,9 +145,9 @@ private:
     Dispatcher dispatcher{messages, failureText};
     std::optional<std::uint64_t> fixedSeed;
     Random random{fixedSeed};
-    PointCloud cloud{anchors, box, random, sel, dotColor};
+    DotEngine engine;  // on the other cores the runtime offers
+    PointCloud cloud{anchors, box, random, sel, dotColor, engine};
     DrawDriver driver;
-    std::optional<WakingMessengers> messengers;  // where the runtime has them
     std::uint64_t draws = 0;
     Dialog dialog = Dialog::None;
     struct Waiting {
