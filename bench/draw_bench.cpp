@@ -129,7 +129,7 @@ void runProduction(benchmark::State& state, Simd simd = bestSimd()) {
     AnchorStore anchors;
     Count count(state.range(0));
     const Color dotColor = 0;
-    const DotEngine engine({pool.get()});
+    const DotEngine engine({.threads = pool.get()});
     PointCloud handler(anchors, surface, random, count, dotColor, engine);
     for (auto _ : state) {
         for (const auto& a : kAnchors)

@@ -25,13 +25,13 @@ class SegmentedDraw;
 // What a draw's passes depend on.
 struct DrawSetup {
     std::vector<std::int16_t> xs, ys;  // every stored anchor, in the store's order
-    std::int16_t count;                // the anchors chosen from (0 after a draw: the first alone)
-    WholePoint start;                  // the point before the first pass, within kWalkReach
-    std::uint64_t dots;                // the draw's passes, one dot each
+    std::int16_t count = 0;            // the anchors chosen from (0 after a draw: the first alone)
+    WholePoint start = {};             // the point before the first pass, within kWalkReach
+    std::uint64_t dots = 0;            // the draw's passes, one dot each
     // Where the draw's values are FastRandom's sequence of a seed, that seed:
     // pass p takes value kStartValues + p, which any core can have.
     std::optional<std::uint64_t> seed;
-    DotMask mask;      // the size, density and instructions of the masks it marks (no bytes)
+    DotMask mask = {};  // the size, density and instructions of the masks it marks (no bytes)
     bool held = false;  // the caller holds its thread for the whole draw, so its event loop hears no answer
 
     AnchorView anchors() const { return {xs.data(), ys.data(), static_cast<std::int32_t>(xs.size()), count}; }
@@ -81,7 +81,7 @@ public:
     struct Cores {
         Workers* threads = nullptr;
         Messengers* messengers = nullptr;
-        std::function<void()> answered;
+        std::function<void()> answered = {};
     };
 
     DotEngine();  // with none

@@ -294,7 +294,7 @@ void drawBothWays(const AnchorStore& anchors, Reader& in) {
     const std::uint8_t stopAt = in.byte();  // the advance that stops the draw; past the end, none
     std::uint64_t kept = 0;
     const DotEngine alone;
-    const DotEngine segmented(messengers ? DotEngine::Cores{nullptr, &workers} : DotEngine::Cores{&workers}, segment * longer);
+    const DotEngine segmented(messengers ? DotEngine::Cores{.messengers = &workers} : DotEngine::Cores{.threads = &workers}, segment * longer);
     auto drawIn = [&](RasterSurface& surface, CountBox& text, std::function<void(PointCloud&)> run, const DotEngine& engine) {
         AnchorStore copy;
         ReplayableRandom random;

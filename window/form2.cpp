@@ -32,7 +32,7 @@ Form2::Form2(const Host& host)
     : host(host),
       box(surfacePlacement(), drawingArea(), kLogicalDpi),
       sel(host.controls),
-      engine({host.workers, host.messengers, [this] { driver.wake(); }}),
+      engine({.threads = host.workers, .messengers = host.messengers, .answered = [this] { driver.wake(); }}),
       driver(cloud, host, dispatcher, [this](bool on) { setBusy(on); }, [this] { showPicture(); }),
       keyPoint{box.pixelWidth() / 2, box.pixelHeight() / 2} {}
 

@@ -142,7 +142,7 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
             HeldMessengers messengers(cores - 1);
             const auto runOne = [&] { messaging ? messengers.runOne(pick) : threads.runOne(pick); };
             std::uint64_t shown = 0, done = 0;
-            const DotEngine onThreads({&threads}, segment), onMessengers({nullptr, &messengers}, segment);
+            const DotEngine onThreads({.threads = &threads}, segment), onMessengers({.messengers = &messengers}, segment);
             draw(split, c.anchors, seed, dots, messaging ? onMessengers : onThreads, [&](PointCloud& cloud) {
                 cloud.press(kRightButton, 0, 0, 0);
                 while (cloud.drawing()) {

@@ -33,7 +33,7 @@ void triangle(RasterSurface& surface, std::uint64_t dots, Workers* workers, Run&
     testing::SeededRandom random(31);
     testing::FakeText count(std::to_string(dots));
     const Color color = 0;  // outlives the handler, which keeps a reference
-    const DotEngine engine({workers}, 10000);
+    const DotEngine engine({.threads = workers}, 10000);
     PointCloud cloud(store, surface, random, count, color, engine);
     for (const auto& [x, y] : {std::pair{1500.0f, 300.0f}, {7000, 6500}, {300, 6000}, {4000, 4000}})
         cloud.box_MouseDown(kLeftButton, 0, x, y);
