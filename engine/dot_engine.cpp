@@ -19,8 +19,8 @@ constexpr std::size_t kChunk = 8192;
 // once the draw has taken it.
 class DotEngine::Answering final : public Messengers {
 public:
-    Answering(Messengers& messengers, std::function<void()> answered)
-        : messengers(messengers), answered(std::move(answered)) {}
+    Answering(Messengers& runtimes, std::function<void()> told)
+        : messengers(runtimes), answered(std::move(told)) {}
     int count() const override { return messengers.count(); }
     void send(std::vector<std::uint8_t> request,
               std::function<void(const std::uint8_t*, std::size_t)> take) override {
@@ -36,10 +36,10 @@ private:
     std::function<void()> answered;
 };
 
-DotEngine::DotEngine(Cores cores, std::uint64_t segment)
+DotEngine::DotEngine(Cores cores, std::uint64_t segmentPasses)
     : threads(cores.threads),
       messengers(cores.messengers ? std::make_unique<Answering>(*cores.messengers, std::move(cores.answered)) : nullptr),
-      segment(segment) {}
+      segment(segmentPasses) {}
 
 DotEngine::DotEngine() : DotEngine(Cores{}) {}
 
@@ -69,7 +69,7 @@ std::unique_ptr<DotDraw> DotEngine::start(DrawSetup setup) const {
 DotDraw::DotDraw(DrawSetup drawSetup)
     : setup(std::move(drawSetup)), kernel(std::in_place, setup->anchors()), at(setup->start) {}
 
-DotDraw::DotDraw(std::unique_ptr<SegmentedDraw> segments) : segments(std::move(segments)) {}
+DotDraw::DotDraw(std::unique_ptr<SegmentedDraw> onCores) : segments(std::move(onCores)) {}
 
 DotDraw::~DotDraw() = default;
 

@@ -62,7 +62,7 @@ public:
 private:
     friend class DotEngine;
     explicit DotDraw(DrawSetup setup);
-    explicit DotDraw(std::unique_ptr<SegmentedDraw> segments);
+    explicit DotDraw(std::unique_ptr<SegmentedDraw> onCores);
     std::uint64_t walk(std::uint64_t passes, const DotMask& mask, RandomSource& values);
 
     // On this thread alone: the setup, whose anchors the kernel reads, and how far the walk is.
@@ -85,9 +85,9 @@ public:
     };
 
     DotEngine();  // with none
-    // `segment`: for tests, the passes of every segment of every draw on other
+    // `segmentPasses`: for tests, the passes of every segment of every draw on other
     // cores, however long; 0 lets each draw choose (segmentLength).
-    explicit DotEngine(Cores cores, std::uint64_t segment = 0);
+    explicit DotEngine(Cores cores, std::uint64_t segmentPasses = 0);
     ~DotEngine();
     DotEngine(const DotEngine&) = delete;
     DotEngine& operator=(const DotEngine&) = delete;

@@ -397,10 +397,10 @@ void walkSimd128(WholePoint& at, const float* r, std::size_t n, const Run& run, 
 
 } // namespace
 
-DotKernel::DotKernel(const AnchorView& anchors)
-    : anchors(anchors),
-      count(static_cast<float>(anchors.count)),
-      last(static_cast<float>(anchors.stored - 1)) {
+DotKernel::DotKernel(const AnchorView& view)
+    : anchors(view),
+      count(static_cast<float>(view.count)),
+      last(static_cast<float>(view.stored - 1)) {
     table.reserve(static_cast<std::size_t>(anchors.stored));
     lowest = {INT32_MAX, INT32_MAX};
     highest = {INT32_MIN, INT32_MIN};

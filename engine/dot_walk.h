@@ -55,7 +55,7 @@ inline constexpr std::int32_t kWalkReach = 1 << 30;
 // that r[i] chooses and marks the byte of the pixel it lands on.
 class DotKernel {
 public:
-    explicit DotKernel(const AnchorView& anchors);
+    explicit DotKernel(const AnchorView& view);
 
     // Makes n passes from `at` (within kWalkReach), in the mask's instructions;
     // leaves `at` at the last dot.

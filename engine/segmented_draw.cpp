@@ -154,8 +154,8 @@ struct SegmentedDraw::Shared {
         State state = State::Waiting;
         std::vector<std::uint8_t> mask;
     };
-    Shared(DrawSetup drawSetup, std::uint64_t length, std::uint64_t cores, Workers* workers, Messengers* messengers)
-        : setup(std::move(drawSetup)), kernel(setup.anchors()), workers(workers), messengers(messengers) {
+    Shared(DrawSetup drawSetup, std::uint64_t length, std::uint64_t cores, Workers* threads, Messengers* answering)
+        : setup(std::move(drawSetup)), kernel(setup.anchors()), workers(threads), messengers(answering) {
         // A messenger's round trip takes about as long as a short segment.
         for (const Segment& segment : planSegments(setup, length, cores, messengers ? 2 : 8))
             jobs.push_back({segment, State::Waiting, {}});

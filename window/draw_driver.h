@@ -34,11 +34,12 @@ public:
     // in between, the runs follow the measured speed.
     static constexpr std::uint64_t kFirstPasses = 200000, kFewestPasses = 1000, kMostPasses = 100000000;
 
-    // `busy` is told when a draw starts to hold the window's controls off,
-    // and when it no longer does; `show` puts the surface's picture on screen.
-    DrawDriver(PointCloud& cloud, const Host& host, Dispatcher& dispatcher, std::function<void(bool)> busy,
-               std::function<void()> show)
-        : cloud(cloud), host(host), dispatcher(dispatcher), busy(std::move(busy)), show(std::move(show)) {}
+    // `holdControls` is told when a draw starts to hold the window's controls
+    // off, and when it no longer does; `showPicture` puts the surface's
+    // picture on screen.
+    DrawDriver(PointCloud& drawn, const Host& runtime, Dispatcher& handlers, std::function<void(bool)> holdControls,
+               std::function<void()> showPicture)
+        : cloud(drawn), host(runtime), dispatcher(handlers), busy(std::move(holdControls)), show(std::move(showPicture)) {}
 
     // After a press has started a draw.
     void start();

@@ -28,8 +28,8 @@ float pressTwips(double at, int dpi) {
 
 } // namespace
 
-Form2::Form2(const Host& host)
-    : host(host),
+Form2::Form2(const Host& runtime)
+    : host(runtime),
       box(surfacePlacement(), drawingArea(), kLogicalDpi),
       sel(host.controls),
       engine({.threads = host.workers, .messengers = host.messengers, .answered = [this] { driver.wake(); }}),

@@ -65,7 +65,7 @@ struct InputCodes {
 // hands the worker's answer back to answered().
 class WebRuntime final : Screen, Controls, MessageBox, ProgressView, Scheduler, Clock, Pictures, ProgramEnd, Messengers {
 public:
-    explicit WebRuntime(const emscripten::val& page) : page(page) {}
+    explicit WebRuntime(const emscripten::val& pageObject) : page(pageObject) {}
 
     Host host() {
         Host host{*this, *this, *this, *this, *this, *this, *this, *this};
