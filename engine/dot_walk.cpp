@@ -1,10 +1,10 @@
 // The draw's passes in bulk: the same dots as the plain loop in
 // core/point_cloud.cpp, made fast. Portable code makes them one at a time
-// with the same chooseAnchor and halfway. The vector paths (AVX2, SIMD128)
-// write the choice and the move again in their own instructions, because a
-// pass through a scalar function would undo what they are for; the tests hold
-// every path to a plain version of the rules, pixel for pixel. Why each trick
-// of theirs is here:
+// with the engine's copies of the rules, chooseAnchor and halfway
+// (dot_walk.h). The vector paths (AVX2, SIMD128) write the choice and the
+// move again in their own instructions, because a pass through a scalar
+// function would undo what they are for; the tests hold every path to the
+// plain loop, pixel for pixel. Why each trick of theirs is here:
 //
 // 1. The halving chain. Each pass starts where the last one ended, so the
 //    latency of one pass bounds the whole draw. A coordinate is kept offset
