@@ -17,6 +17,9 @@ constexpr std::size_t kChunk = 8192;
 // Beyond this, halving the distance to an anchor in whole units overflows.
 constexpr float kReach = 2147483648.0f;
 
+// The engine of handlers given none: no other cores.
+const DotEngine kAlone;
+
 void requireFinite(float value) {
     if (!std::isfinite(value))
         throw ProgramError(ErrorKind::FloatingPoint, Problem::AreaNotFinite);
@@ -159,8 +162,7 @@ DrawSetup PointCloud::setupFor(const DotMask& mask) const {
 }
 
 const DotEngine& PointCloud::alone() {
-    static const DotEngine none;
-    return none;
+    return kAlone;
 }
 
 } // namespace chaos

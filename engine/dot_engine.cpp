@@ -60,16 +60,16 @@ std::unique_ptr<DotDraw> DotEngine::start(DrawSetup setup) const {
             const std::uint64_t endsTogether = segment ? 0 : cores;
             auto segments = threads ? std::make_unique<SegmentedDraw>(std::move(setup), length, endsTogether, threads)
                                     : std::make_unique<SegmentedDraw>(std::move(setup), length, endsTogether, answering);
-            return std::unique_ptr<DotDraw>(new DotDraw(std::move(segments)));
+            return std::make_unique<DotDraw>(DotDraw::Made{}, std::move(segments));
         }
     }
-    return std::unique_ptr<DotDraw>(new DotDraw(std::move(setup)));
+    return std::make_unique<DotDraw>(DotDraw::Made{}, std::move(setup));
 }
 
-DotDraw::DotDraw(DrawSetup drawSetup)
+DotDraw::DotDraw(Made, DrawSetup drawSetup)
     : setup(std::move(drawSetup)), kernel(std::in_place, setup->anchors()), at(setup->start) {}
 
-DotDraw::DotDraw(std::unique_ptr<SegmentedDraw> onCores) : segments(std::move(onCores)) {}
+DotDraw::DotDraw(Made, std::unique_ptr<SegmentedDraw> onCores) : segments(std::move(onCores)) {}
 
 DotDraw::~DotDraw() = default;
 
@@ -95,9 +95,11 @@ std::uint64_t DotDraw::stop(const DotMask& mask) {
 }
 
 Awaiting DotDraw::awaiting() const {
-    if (!segments || !segments->awaitsAnswers())
+    if (!segments)
         return Awaiting::Nothing;
-    return segments->waitsForAnswers() ? Awaiting::OnlyAnswers : Awaiting::Answers;
+    if (segments->waitsForAnswers())
+        return Awaiting::OnlyAnswers;
+    return segments->awaitsAnswers() ? Awaiting::Answers : Awaiting::Nothing;
 }
 
 } // namespace chaos

@@ -44,7 +44,11 @@ enum class Awaiting { Nothing, Answers, OnlyAnswers };
 
 // One draw's passes, made by the engine.
 class DotDraw {
+    struct Made {};  // by the engine alone
+
 public:
+    DotDraw(Made, DrawSetup setup);
+    DotDraw(Made, std::unique_ptr<SegmentedDraw> onCores);
     ~DotDraw();
     DotDraw(const DotDraw&) = delete;
     DotDraw& operator=(const DotDraw&) = delete;
@@ -61,8 +65,6 @@ public:
 
 private:
     friend class DotEngine;
-    explicit DotDraw(DrawSetup setup);
-    explicit DotDraw(std::unique_ptr<SegmentedDraw> onCores);
     std::uint64_t walk(std::uint64_t passes, const DotMask& mask, RandomSource& values);
 
     // On this thread alone: the setup, whose anchors the kernel reads, and how far the walk is.
