@@ -4,11 +4,15 @@
 # the real window (under Xvfb) against the floor kernel, and the browser
 # edition's draw in Chromium, Firefox and WebKit against the native draw.
 # `bench.sh web [RATIO]` measures the browser edition alone, its engines at the
-# device pixel ratio RATIO (1 unless given); any other arguments go to
-# draw_bench (--ratio=2: its draws at the density of a screen of ratio 2).
+# device pixel ratio RATIO (1 unless given); `bench.sh emscripten` the
+# browser edition built by this Debian release's emscripten and by the other
+# release's (in its root, scripts/in-debian.sh), in this machine's engines,
+# in turn; any other arguments go to draw_bench (--ratio=2: its draws at the
+# density of a screen of ratio 2).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 web_only=false
+compilers_only=false
 ratio=1
 if [ "${1:-}" = web ]; then
     web_only=true
@@ -17,6 +21,9 @@ if [ "${1:-}" = web ]; then
         ratio=$1
         shift
     fi
+elif [ "${1:-}" = emscripten ]; then
+    compilers_only=true
+    shift
 fi
 "$root/scripts/install-deps.sh" web
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -62,8 +69,58 @@ browser_edition() {
     env -u DISPLAY /usr/bin/python3 "$root/bench/web_cores_bench.py" "$page" "$root/build/release/bench/draw_bench" \
         5 "$cores" chromium firefox webkit | grep -v =
 }
+# The browser edition built by each Debian release's emscripten: the page's
+# draw alone with SIMD and the program's page, 1e8 dots, against the native
+# draw of the same rounds (web_draw_bench.py, three rounds each), the two
+# builds in turn, twice, in this machine's engines.
+compilers() {
+    local release other droot out turn built version results engine
+    release=$(. /etc/os-release && echo "${VERSION_ID%%.*}")
+    case "$release" in 12) other=13 ;; 13) other=12 ;; *) echo "Debian 12 or 13 only" >&2; return 1 ;; esac
+    droot=${CHAOS_DEBIAN_ROOT:-$root/build/debian-$other}
+    out=$root/build/web/emscripten
+    mkdir -p "$out"
+    "$root/scripts/web.sh" >/dev/null
+    . "$root/scripts/web-env.sh"
+    cmake --build "$build" --target chaosgame_test_module -j"$(nproc)" >/dev/null
+    python3 "$root/scripts/assemble-page.py" --expose "$root/bench/web/draw_bench.html" "$build/chaosgame_test.js" "$out/bench-$release.html"
+    cp "$root/build/web/chaosgame.html" "$out/page-$release.html"
+    emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p' >"$out/version-$release"
+    # (The other release's build is of the committed HEAD, in a fresh clone.)
+    "$root/scripts/in-debian.sh" "$other" bash -c './scripts/web.sh >/dev/null && . scripts/web-env.sh &&
+        cmake --build "$build" --target chaosgame_test_module -j"$(nproc)" >/dev/null &&
+        python3 scripts/assemble-page.py --expose bench/web/draw_bench.html "$build/chaosgame_test.js" build/web/draw_bench.html &&
+        emcc --version | sed -n "1s/.* \([0-9][0-9.]*\) .*/\1/p" >build/web/emscripten-version'
+    cp "$droot/p/build/web/draw_bench.html" "$out/bench-$other.html"
+    cp "$droot/p/build/web/chaosgame.html" "$out/page-$other.html"
+    cp "$droot/p/build/web/emscripten-version" "$out/version-$other"
+    echo "== The browser edition built by emscripten $(cat "$out/version-$release") (Debian $release) and" \
+         "$(cat "$out/version-$other") (Debian $other), in this machine's engines, in turn"
+    for turn in 1 2; do
+        for built in "$release" "$other"; do
+            env -u DISPLAY /usr/bin/python3 "$root/bench/web_draw_bench.py" "$out/bench-$built.html" \
+                "$root/build/release/bench/draw_bench" 3 3 "$out/page-$built.html" chromium firefox webkit |
+                grep = >"$out/results-$built-$turn"
+        done
+    done
+    for engine in chromium firefox webkit; do
+        echo "-- $engine, 1e8 dots against the native draw of the same rounds: the page's draw alone with SIMD; the program's page"
+        for built in "$release" "$other"; do
+            version=$(cat "$out/version-$built")
+            results=$(cat "$out"/results-"$built"-*)
+            printf "emscripten %-7s (Debian %s): %s; %s\n" "$version" "$built" \
+                "$(echo "$results" | sed -n "s/^$engine\.simd128_straight_ratio=//p" | awk '{ printf "%.2fx ", $1 }')" \
+                "$(echo "$results" | sed -n "s/^$engine\.real_page_ratio=//p" | awk '{ printf "%.2fx ", $1 }')"
+        done
+    done
+}
+
 if $web_only; then
     browser_edition
+    exit 0
+fi
+if $compilers_only; then
+    compilers
     exit 0
 fi
 

@@ -3,20 +3,30 @@
 # ("bookworm") or 13 ("trixie") made here from Debian's packages, on a fresh
 # clone of this project's committed HEAD, as root. The root is made once, in
 # build/debian-RELEASE (CHAOS_DEBIAN_ROOT names another place), and kept for
-# the next run; --fresh makes it anew. It reaches the registries as this
-# machine does: its certificates and its apt and npm settings are copied in.
+# the next run; --fresh makes it anew. --keep runs the command in the clone
+# the last run left, with its build trees, instead of a fresh one. The root
+# reaches the registries as this machine does: its certificates and its apt
+# and npm settings are copied in.
 #
-#   scripts/in-debian.sh [--fresh] 13 ./scripts/test.sh
+#   scripts/in-debian.sh [--fresh] [--keep] 13 ./scripts/test.sh
 #
 # The command's status is this script's. Whatever it mounted is unmounted,
 # and whatever was left running in the root is ended, also when the command
 # fails or is interrupted.
 set -euo pipefail
 project=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: scripts/in-debian.sh [--fresh] 12|13 COMMAND [ARGUMENT...]" >&2; exit 2; }
+usage() { echo "usage: scripts/in-debian.sh [--fresh] [--keep] 12|13 COMMAND [ARGUMENT...]" >&2; exit 2; }
 
 fresh=0
-[ "${1:-}" = "--fresh" ] && { fresh=1; shift; }
+keep_clone=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --fresh) fresh=1 ;;
+    --keep) keep_clone=1 ;;
+    *) break ;;
+    esac
+    shift
+done
 [ $# -ge 2 ] || usage
 case "$1" in
 12) suite=bookworm ;;
@@ -116,10 +126,12 @@ mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 
 # The project as a fresh clone of what is committed here.
-rm -rf "$root/p"
-git -C "$project" diff --quiet HEAD 2>/dev/null ||
-    echo "in-debian.sh: uncommitted changes are not in the clone; it holds $(git -C "$project" rev-parse --short HEAD)" >&2
-git clone -q --no-local "$project" "$root/p"
+if [ "$keep_clone" -eq 0 ] || [ ! -d "$root/p" ]; then
+    rm -rf "$root/p"
+    git -C "$project" diff --quiet HEAD 2>/dev/null ||
+        echo "in-debian.sh: uncommitted changes are not in the clone; it holds $(git -C "$project" rev-parse --short HEAD)" >&2
+    git clone -q --no-local "$project" "$root/p"
+fi
 
 # A plain environment, keeping only a proxy where this machine has one and
 # the project's own CHAOS_ settings.

@@ -49,9 +49,13 @@ echo "$report" | grep -v 'root privileges' || true
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/chaosgame.desktop"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
-# Debian 12's own C start files carry no control-flow protection, so no
-# binary linked here can have it; every other check must pass.
-hardening-check --nocfprotection "$unpacked/usr/bin/chaosgame"
+# Debian's own C start files (crt1.o, crti.o) carry no control-flow
+# protection, on Debian 12 as on 13, so no binary linked here can have it,
+# nor the branch protection that Debian 13's hardening-check asks of it too
+# (which Debian 12's does not know); every other check must pass.
+unprotected=(--nocfprotection)
+hardening-check --help | grep -q -- --nobranchprotection && unprotected+=(--nobranchprotection)
+hardening-check "${unprotected[@]}" "$unpacked/usr/bin/chaosgame"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$unpacked/usr/share/man/man1/chaosgame.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || { echo "the manual page has warnings: $man_warnings"; exit 1; }
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/chaosgame" --version)
@@ -62,10 +66,12 @@ echo "package: $deb is lintian-clean, hardened, and says '$version'"
 echo "== Browser edition"
 "$root/scripts/web-test.sh" | tee -a "$summary"
 
-# Every ctest run above passed (a failure stops this script): count them.
-passed=0
+# Every ctest run above passed (a failure stops this script): count them,
+# and those skipped where this machine cannot run them (ctest lists them).
+total=0
 for n in $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary"); do
-    passed=$((passed + n))
+    total=$((total + n))
 done
+skipped=$(grep -c '(Skipped)$' "$summary" || true)
 echo "fuzzing, coverage and the package: passed"
-echo "${passed} passed, 0 failed"
+echo "$((total - skipped)) passed, ${skipped} skipped, 0 failed"

@@ -17,13 +17,16 @@ constexpr int kCrossGap = 2, kCrossArm = 6;
 constexpr Color kCrossLight = 0xFFFFFF, kCrossDark = 0x000000;
 
 // The twips a press at device position `at` (on the area) is handed as: the
-// position itself, fractions kept, where the anchor's rounding keeps it in the
-// pixel pressed; else the pixel's first twip, ceil(p * 1440 / dpi), which
-// rounds back into it (at 192 dpi 7.5p would be a tie for every odd p).
+// position itself, fractions kept, where both it (the circle's centre) and
+// the anchor's rounding of it lie in the pixel pressed; else the pixel's
+// first twip, ceil(p * 1440 / dpi), which does. (At 192 dpi 7.5p would be a
+// tie for every odd p; at 168 dpi 1440p / 168 is a float a little short of
+// the pixel's edge for some p, and its circle would be drawn a pixel off.)
 float pressTwips(double at, int dpi) {
     const int pixel = static_cast<int>(std::floor(at));
     const auto twips = static_cast<float>(at * kTwipsPerInch / dpi);
-    return twipsToPixel(int{roundToInt16(twips)}, dpi) == pixel ? twips : static_cast<float>(pixelToTwips(pixel, dpi));
+    const bool inPixel = twipsToPixel(twips, dpi) == pixel && twipsToPixel(int{roundToInt16(twips)}, dpi) == pixel;
+    return inPixel ? twips : static_cast<float>(pixelToTwips(pixel, dpi));
 }
 
 } // namespace

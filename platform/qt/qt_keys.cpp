@@ -32,7 +32,7 @@ std::string keyNameOf(int qtKey) {
         if (qtKey == qt)
             return std::string(name);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
-        return "F" + std::to_string(qtKey - Qt::Key_F1 + 1);
+        return std::string(1, 'F').append(std::to_string(qtKey - Qt::Key_F1 + 1));
     if (qtKey > Qt::Key_Space && qtKey <= Qt::Key_AsciiTilde)  // a character: Qt's letters are capitals
         return std::string(1, static_cast<char>(std::tolower(qtKey)));
     return "";

@@ -12,10 +12,12 @@ namespace chaos {
 
 namespace {
 
-// Presses are kept to this fraction of a device pixel: finer than any window
-// system tells them (Wayland: 1/256 of a logical pixel), coarse enough that
-// the round trip through logical pixels (67 / 1.5 * 1.5) lands on the pixel.
-constexpr double kPressGrid = 1024;
+// Wayland tells a press's position in steps of 1/256 of a logical pixel,
+// rounded or cut down to a step (sway cuts); X11 in whole device pixels. A
+// press less than a step short of a device pixel's edge is taken to be on
+// it: the round trip through logical pixels and those steps (826 / 1.5 is
+// 657.33203125 in steps, and back 825.998) then lands on the pixel pressed.
+constexpr double kLogicalSteps = 256;
 
 QColor qtColor(Color color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
@@ -124,8 +126,12 @@ void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
     // on X11 and on Wayland alike.
     const QPointF window = event->scenePosition() - QPointF(mapTo(this->window(), QPoint()));
     const QPointF at = window * ratio - layout.offset - QPointF(layout.area.topLeft());
-    const auto onGrid = [](double v) { return std::round(v * kPressGrid) / kPressGrid; };
-    emit mouseDown(button, shift, onGrid(at.x()), onGrid(at.y()));
+    const double step = ratio / kLogicalSteps;
+    const auto onEdge = [step](double v) {
+        const double edge = std::ceil(v);
+        return edge - v < step ? edge : v;
+    };
+    emit mouseDown(button, shift, onEdge(at.x()), onEdge(at.y()));
 }
 
 } // namespace chaos

@@ -172,8 +172,9 @@ TEST(FastPath, DrawsTheSamePixelsAsThePlainRules) {
                 }
             EXPECT_EQ(differing, 0);
             // The edges written in twips are the edges at 96 dpi.
-            if (dpi == kLogicalDpi || std::string_view(c.what).ends_with("density"))
+            if (dpi == kLogicalDpi || std::string_view(c.what).ends_with("density")) {
                 EXPECT_EQ(drawn > 0, c.dots > 0 && c.visible);
+            }
         }
     }
 }

@@ -158,11 +158,13 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
                     const bool waits = cloud.awaiting() == Awaiting::OnlyAnswers;
                     const std::uint64_t before = cloud.done();
                     cloud.advance(1 + pick() % (2 * segment));
-                    if (waits)
+                    if (waits) {
                         EXPECT_EQ(cloud.done(), before);
+                    }
                     // On one core, every slice shows: its dots go to the picture as they are made.
-                    if (cores == 1)
+                    if (cores == 1) {
                         EXPECT_GT(cloud.done(), shown);
+                    }
                 }
                 done = cloud.done();
                 EXPECT_EQ(cloud.awaiting(), Awaiting::Nothing);
@@ -170,8 +172,9 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
                 EXPECT_EQ(cloud.done(), done);
             });
             EXPECT_GE(done, shown);
-            if (!stops)
+            if (!stops) {
                 EXPECT_EQ(done, dots);
+            }
             // The plain loop, as every draw whose surface marks no dots or whose
             // values come only in order, workers or not.
             testing::PSetOnly plain(kWindow, {pixelToTwips(testing::kAreaWidth), pixelToTwips(testing::kAreaHeight)}, dpi);

@@ -138,6 +138,26 @@ private slots:
                  (QPointF(at) + fraction) * ratio() - deviceArea(surface).topLeft());
     }
 
+    // Wayland tells a press's position in steps of 1/256 of a logical
+    // pixel, rounded or cut down to one: at a ratio such as 1.5 a device
+    // pixel's edge comes a little short of it (62 is 41.33203125 logical, and
+    // back 61.998) or past it, and a press there lands on that pixel all the same.
+    void pressesOnAPixelsEdgeLandOnThatPixel() {
+        QWidget window;
+        SurfaceWidget* surface = makeSurface(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy spy(surface, &SurfaceWidget::mouseDown);
+        const QRect area = deviceArea(surface);
+        for (const auto& stepOf : {+[](double v) { return std::round(v); }, +[](double v) { return std::floor(v); }})
+            for (int d = 60; d < 66; ++d) {
+                const double told = stepOf(d / ratio() * 256) / 256;
+                pressInWindow(surface, QPointF(told, told), Qt::LeftButton);
+                QCOMPARE(std::floor(spy.last()[2].toDouble()), double(d - area.x()));
+                QCOMPARE(std::floor(spy.last()[3].toDouble()), double(d - area.y()));
+            }
+    }
+
     // The screen's ratio is told once, and again only when it changes.
     void densityIsToldOnce() {
         QWidget window;

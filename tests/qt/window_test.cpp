@@ -250,7 +250,7 @@ private slots:
     }
 
     void tabMovesThroughTheControlsInOrder() {
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         box->setFocus();
         const QList<QWidget*> order = {Command1, sel, Command2, col, box};
@@ -367,7 +367,8 @@ private slots:
     }
 
     void colourCanBeChosenWithTheKeyboard() {
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         col->setFocus();
         // Focus rests on the first item without choosing it; Down moves on, End to the last.
         QCOMPARE(form->dotColor, Color{0});
@@ -595,7 +596,8 @@ private slots:
         key(box, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), surfaceImage());
         QLineEdit* count = sel->lineEdit();
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         count->setFocus();
         count->selectAll();
         key(count, Qt::Key_C, Qt::ControlModifier);

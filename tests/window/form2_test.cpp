@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chaos {
@@ -371,7 +372,7 @@ TEST_F(Form2Test, OneDialogAtATime) {
         host.shown.clear();
         key(k, kCtrl);
         EXPECT_EQ(host.log, std::vector<std::string>{opens});
-        form.pictureFailed(static_cast<int>(k == "s" ? Command::Save : Command::Print), "/x/a", "why");
+        form.pictureFailed(static_cast<int>(std::string_view(k) == "s" ? Command::Save : Command::Print), "/x/a", "why");
         press(kLeftButton, 10, 10);
         key("F1");
         EXPECT_TRUE(host.shown.empty()) << opens;
@@ -513,7 +514,7 @@ struct Density {
     int width() const { return across(drawingAreaPixels(kForm2Layout[kBox].width)); }
     int height() const { return across(drawingAreaPixels(kForm2Layout[kBox].height)); }
 };
-constexpr Density kDensitiesTried[] = {{1}, {1.5}, {2}};
+constexpr Density kDensitiesTried[] = {{1}, {1.25}, {1.5}, {1.75}, {2}};
 
 TEST(Form2Density, ThePictureDotsCirclesAndPressesAreInDevicePixels) {
     for (const Density d : kDensitiesTried) {
@@ -525,13 +526,18 @@ TEST(Form2Density, ThePictureDotsCirclesAndPressesAreInDevicePixels) {
         EXPECT_EQ(box.pixelWidth(), d.width());
         EXPECT_EQ(box.pixelHeight(), d.height());
         // A press on every column of one row lands on its own pixel, as the
-        // pixel's first whole twip.
-        const int row = d.height() / 2;
+        // pixel's first whole twip, and so does its circle: its point on the
+        // row, the radius to the right, is drawn by it (the circles before it
+        // have theirs further left).
+        const int row = d.height() / 2, radius = static_cast<int>(std::lround(testing::kCirclePixels * d.ratio));
         for (int x = 0; x < d.width(); ++x) {
             form.surfaceDown(kLeftButton, 0, x, row);
             const int ax = form.anchors.x(form.anchors.stored());
             ASSERT_EQ(ax, static_cast<int>(std::ceil(x * 15 / d.ratio))) << x;
             ASSERT_EQ(static_cast<int>(std::floor(ax * d.ratio / 15)), x) << x;
+            if (x + radius < d.width()) {
+                ASSERT_EQ(form.surface().pixel(x + radius, row), toPixel(kRed)) << x;
+            }
         }
         EXPECT_EQ(host.lastPicture.dpi, d.dpi());
         EXPECT_EQ(host.lastPicture.width, d.width());
