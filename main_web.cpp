@@ -5,14 +5,13 @@
 // test build adds (tests/web/test_hooks.cpp).
 
 #include "platform/web/web_runtime.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 #include "window/form2.h"
 #include "window/texts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <initializer_list>
 #include <utility>
 
 namespace chaos {
@@ -20,49 +19,48 @@ namespace {
 
 using emscripten::val;
 
+// The form as the page builds it, in one value: the layout, with the drawing
+// area's size in pixels; the texts the page shows of its own (its dialogs'
+// title and button, and the line after Exit); the numbers of the mouse
+// buttons and modifier bits; what touch does; and the printed image's and the
+// download's limits.
+struct PageForm : ShownForm {
+    int areaWidth, areaHeight;
+    struct Texts {
+        std::string title, ok, ended;
+    } texts;
+    InputCodes input;
+    struct Touch {
+        int slop, longPressMs, tap, longPress;
+    } touch;
+    struct Print {
+        int block;
+        double pixels;
+        int delayMs;
+    } print;
+    int downloadKeptMs;
+};
+
 struct RuntimeOf {
     WebRuntime runtime;
 };
 
 class Program : RuntimeOf, public Form2 {
 public:
-    explicit Program(val page) : RuntimeOf{WebRuntime(std::move(page))}, Form2(runtime.host()) {}
+    explicit Program(const val& page) : RuntimeOf{WebRuntime(page)}, Form2(runtime.host()) {}
 
     // A worker's answer (web/workers.js): its bytes, none where it failed.
     void answered(int ticket, const val& bytes) { runtime.answered(ticket, bytes); }
 
-    // The form as the page builds it, in one value: the layout, with the
-    // drawing area's size in pixels; the texts the page shows of its own; the
-    // numbers of the mouse buttons and modifier bits; what touch does; and
-    // the printed image's and the download's limits.
-    static val form() {
-        val form = WebRuntime::describe(description());
-        form.set("areaWidth", drawingAreaPixels(kForm2Layout[kBox].width));
-        form.set("areaHeight", drawingAreaPixels(kForm2Layout[kBox].height));
-        form.set("texts", texts());
-        form.set("input", WebRuntime::input());
-        form.set("touch", object({{"slop", kTapSlop}, {"longPressMs", kLongPressMs}, {"tap", kTapButton},
-                                  {"longPress", kLongPressButton}}));
-        form.set("print", object({{"block", kPrintBlock}, {"pixels", kPrintPixels}, {"delayMs", kPrintDelayMs}}));
-        form.set("downloadKeptMs", kDownloadKeptMs);
-        return form;
-    }
-
-private:
-    // The texts the page shows of its own: its dialogs' title and button, and
-    // the line after Exit.
-    static val texts() {
-        val texts = val::object();
-        texts.set("title", std::string(kTitle));
-        texts.set("ok", std::string(kOkText));
-        texts.set("ended", std::string(kEndedText));
-        return texts;
-    }
-    static val object(std::initializer_list<std::pair<const char*, double>> fields) {
-        val object = val::object();
-        for (const auto& [name, value] : fields)
-            object.set(name, value);
-        return object;
+    static PageForm form() {
+        return {description(),
+                drawingAreaPixels(kForm2Layout[kBox].width),
+                drawingAreaPixels(kForm2Layout[kBox].height),
+                {kTitle, kOkText, kEndedText},
+                WebRuntime::inputCodes(),
+                {kTapSlop, kLongPressMs, kTapButton, kLongPressButton},
+                {kPrintBlock, kPrintPixels, kPrintDelayMs},
+                kDownloadKeptMs};
     }
 };
 
@@ -82,7 +80,30 @@ val answerRequest(const val& array) {
 
 EMSCRIPTEN_BINDINGS(chaosgame) {
     using namespace emscripten;
+    using chaos::PageForm;
     using chaos::Program;
+    value_object<PageForm::Texts>("PageTexts")
+        .field("title", &PageForm::Texts::title)
+        .field("ok", &PageForm::Texts::ok)
+        .field("ended", &PageForm::Texts::ended);
+    value_object<PageForm::Touch>("PageTouch")
+        .field("slop", &PageForm::Touch::slop)
+        .field("longPressMs", &PageForm::Touch::longPressMs)
+        .field("tap", &PageForm::Touch::tap)
+        .field("longPress", &PageForm::Touch::longPress);
+    value_object<PageForm::Print>("PagePrint")
+        .field("block", &PageForm::Print::block)
+        .field("pixels", &PageForm::Print::pixels)
+        .field("delayMs", &PageForm::Print::delayMs);
+    value_object<PageForm> form("PageForm");
+    chaos::shownFormFields(form)
+        .field("areaWidth", &PageForm::areaWidth)
+        .field("areaHeight", &PageForm::areaHeight)
+        .field("texts", &PageForm::texts)
+        .field("input", &PageForm::input)
+        .field("touch", &PageForm::touch)
+        .field("print", &PageForm::print)
+        .field("downloadKeptMs", &PageForm::downloadKeptMs);
     class_<Program, base<chaos::WindowEvents>>("Program")
         .constructor<val>()
         .class_function("form", &Program::form)

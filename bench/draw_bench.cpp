@@ -15,7 +15,7 @@
 // peak_MiB is the process's peak resident memory during that benchmark alone
 // (the peak is reset before each, where the kernel allows it).
 #include "core/point_cloud.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/raster_surface.h"
 #include "platform/thread_pool.h"
@@ -129,8 +129,8 @@ void runProduction(benchmark::State& state, Simd simd = bestSimd()) {
     AnchorStore anchors;
     Count count(state.range(0));
     const Color dotColor = 0;
-    PointCloud handler(anchors, surface, random, count, dotColor);
-    handler.useWorkers(pool.get());
+    const DotEngine engine({.threads = pool.get()});
+    PointCloud handler(anchors, surface, random, count, dotColor, engine);
     for (auto _ : state) {
         for (const auto& a : kAnchors)
             handler.box_MouseDown(kLeftButton, 0, a[0], a[1]);

@@ -8,7 +8,7 @@
 // the clock on a machine shared with other work. scripts/bench.sh measures
 // the page itself in Chromium; this is the quick loop.
 #include "core/point_cloud.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 #include "window/layout.h"
 

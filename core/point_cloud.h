@@ -1,11 +1,10 @@
 #pragma once
 
 // The core calls out only through the interfaces in platform/ and never
-// includes a toolkit.
+// includes a toolkit; it has the engine (engine/) make long draws fast.
 
 #include "core/anchor_store.h"
-#include "core/dot_walk.h"
-#include "core/segmented_draw.h"
+#include "engine/dot_engine.h"
 #include "platform/input.h"
 #include "platform/interfaces.h"
 
@@ -14,6 +13,20 @@
 #include <optional>
 
 namespace chaos {
+
+// The rules of a draw's pass, as the plain loop applies them; the engine's
+// kernels make the same passes in their own instructions, held to these by
+// the tests in tests/engine/.
+//
+// The anchor k (from 1) that a random value r chooses among `count` anchors:
+// floor(r * count) + 1 in single precision, kept to the `stored` anchors
+// whatever r is (a value that is not a number chooses the first). After a
+// draw, count is 0 and the one stored anchor, (0, 0), is chosen every time.
+std::int32_t chosenAnchor(float r, std::int16_t count, std::int32_t stored);
+// The coordinate c moved halfway towards the anchor coordinate a in whole
+// units: the difference rounded to the nearest integer (halves to even),
+// halved, and the quotient cut toward zero (7 -> 3, -7 -> -3, 1 -> 0).
+double movedHalfway(double c, std::int16_t a);
 
 // The drawing surface's mouse handling: a left press places an anchor and
 // marks it with a red circle; a right press draws the point cloud of the
@@ -27,11 +40,12 @@ public:
     static constexpr float kMarkerRadius = 75.0f;  // twips: 5 pixels
     static constexpr Color kMarkerColor = kRed;
 
-    // Everything is owned by the window and outlives this handler; `sel` is
-    // the count box, `dotColor` the colour of the dots.
-    PointCloud(AnchorStore& anchors, Surface& box, RandomSource& random, const ControlText& sel,
-               const Color& dotColor)
-        : anchors(anchors), box(box), random(random), sel(sel), dotColor(dotColor) {}
+    // Everything is owned by the window and outlives the handler: the anchor
+    // store, the surface `box`, the random source, the count box `sel`, the
+    // colour of the dots, and the engine that makes long draws fast.
+    PointCloud(AnchorStore& store, Surface& surface, RandomSource& source, const ControlText& countBox,
+               const Color& color, const DotEngine& dotEngine = alone())
+        : anchors(store), box(surface), random(source), sel(countBox), dotColor(color), engine(dotEngine) {}
 
     // One press over the surface: Button 1 left, 2 right, 4 middle; Shift
     // the modifier mask; X, Y in twips from the drawing area's top-left. A
@@ -41,65 +55,49 @@ public:
     // The same press with its whole draw at once, for a caller that may hold
     // the thread for it (tests, the fuzzer, the benchmark).
     void box_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
-    // Lets long draws run on `workers` too (none: on this thread alone).
-    // `segment`: the passes of each of a draw's segments, and every draw split
-    // into segments, on however many workers; 0 for the draw's own choice
-    // (segmentLength). The segments need the random source's sequenceSeed and
-    // the surface's marked dots.
-    void useWorkers(Workers* workers, std::uint64_t segment = 0) {
-        this->workers = workers;
-        segmentPasses = segment;
-    }
-    // The same with cores that share no memory: their answers reach the draw
-    // from the event loop, between calls of advance(), and this thread only
-    // merges them (it runs what they fail to).
-    void useWorkers(Messengers* messengers, std::uint64_t segment = 0) {
-        this->messengers = messengers;
-        segmentPasses = segment;
-    }
-    // Whether the running draw waits on answers from the event loop, and
-    // whether this thread has nothing to do until the next comes.
-    bool awaitsAnswers() const { return run && run->split && run->split->awaitsAnswers(); }
-    bool waitsForAnswers() const { return run && run->split && run->split->waitsForAnswers(); }
     // Whether a started draw has passes left and was not cancelled.
-    bool drawing() const { return run.has_value(); }
-    // Runs up to `passes` more passes of the running draw; after its last
+    bool drawing() const { return draw.has_value(); }
+    // Makes up to `passes` more passes of the running draw; after its last
     // pass the anchors are forgotten. Returns drawing().
     bool advance(std::uint64_t passes);
-    // Stops the running draw where it is: the dots stay, so do the anchors.
+    // Stops the running draw where it is: the dots stay, and so do the anchors.
     void cancel();
-    // The running or last draw's passes done so far (all of whose dots are
-    // drawn), and all of them.
-    std::uint64_t done() const { return passesDone; }
-    std::uint64_t total() const { return passesTotal; }
+    // What the running draw waits for from other cores (see Awaiting).
+    Awaiting awaiting() const { return draw && draw->fast ? draw->fast->awaiting() : Awaiting::Nothing; }
+    // The running or last draw's passes done so far (all their dots are
+    // drawn), and its dots: the count it was asked for, one dot a pass.
+    std::uint64_t done() const { return tally.done; }
+    std::uint64_t dots() const { return tally.dots; }
 
 private:
-    // A started draw: its point, moved in whole twips where it can be (by
-    // the kernel when the surface takes marked dots), else in double precision.
-    struct Run {
-        bool whole;
-        WholePoint at;
-        double dx, dy;
-        std::optional<DotKernel> fast;  // made at the first block the surface marks
-        bool splitTried = false;
-        std::unique_ptr<SegmentedDraw> split;  // the draw in segments, where it runs so
+    // An engine without other cores, for handlers given none.
+    static const DotEngine& alone();
+
+    // A started draw.
+    struct Draw {
+        double x, y;  // the current point, in twips
+        bool whole;   // it started whole, within the engine's reach
+        bool held;    // its caller holds the thread until it ends
+        std::unique_ptr<DotDraw> fast;  // the engine's, from the first slice where the surface marks dots
     };
 
+    void pressed(std::int16_t Button, std::int16_t Shift, float X, float Y, bool held);
     void placeAnchor(float x, float y);
-    void startDraw();
+    void startDraw(bool held);
     void runPasses(std::uint64_t passes);
-    std::unique_ptr<SegmentedDraw> split(WholePoint start);
+    void plainPasses(std::uint64_t passes);
+    DrawSetup setupFor(const DotMask& mask) const;
 
     AnchorStore& anchors;
     Surface& box;
     RandomSource& random;
     const ControlText& sel;
     const Color& dotColor;
-    std::optional<Run> run;  // the running draw
-    std::uint64_t passesDone = 0, passesTotal = 0;
-    Workers* workers = nullptr;
-    Messengers* messengers = nullptr;
-    std::uint64_t segmentPasses = 0;
+    const DotEngine& engine;
+    std::optional<Draw> draw;  // the running draw
+    struct {
+        std::uint64_t done = 0, dots = 0;
+    } tally;
 };
 
 } // namespace chaos

@@ -12,8 +12,10 @@
 // loop run from the picture, anchors, seed, count and colour it started with.
 #include "core/count_text.h"
 #include "core/point_cloud.h"
+#include "engine/dot_engine.h"
+#include "engine/segmented_draw.h"
 #include "platform/errors.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 #include "window/form2.h"
 #include "window/layout.h"
@@ -291,11 +293,13 @@ void drawBothWays(const AnchorStore& anchors, Reader& in) {
     const bool messengers = in.byte() % 2;
     const std::uint8_t stopAt = in.byte();  // the advance that stops the draw; past the end, none
     std::uint64_t kept = 0;
-    auto drawIn = [&](RasterSurface& surface, CountBox& text, std::function<void(PointCloud&)> run) {
+    const DotEngine alone;
+    const DotEngine segmented(messengers ? DotEngine::Cores{.messengers = &workers} : DotEngine::Cores{.threads = &workers}, segment * longer);
+    auto drawIn = [&](RasterSurface& surface, CountBox& text, std::function<void(PointCloud&)> run, const DotEngine& engine) {
         AnchorStore copy;
         ReplayableRandom random;
         const Color dotColor = 0xFF0000;
-        PointCloud cloud(copy, surface, random, text, dotColor);
+        PointCloud cloud(copy, surface, random, text, dotColor, engine);
         if (anchors.count() == 0)
             copy.reset();
         for (std::int32_t k = 1; k <= anchors.count(); ++k)
@@ -313,8 +317,6 @@ void drawBothWays(const AnchorStore& anchors, Reader& in) {
                 }
                 return;
             }
-            messengers ? cloud.useWorkers(static_cast<Messengers*>(&workers), segment * longer)
-                       : cloud.useWorkers(static_cast<Workers*>(&workers), segment * longer);
             cloud.press(kRightButton, 0, 0, 0);
             for (std::uint8_t step = 0; cloud.drawing(); ++step) {
                 const std::uint64_t shown = cloud.done();
@@ -328,14 +330,14 @@ void drawBothWays(const AnchorStore& anchors, Reader& in) {
                 expect(cloud.done() >= shown, "a draw's progress went back");
             }
             kept = cloud.done();
-        });
+        }, i + 1 == surfaces.size() ? segmented : alone);
     const std::size_t bytes = std::size_t(surfaces[0]->pixelWidth()) * std::size_t(surfaces[0]->pixelHeight()) * 4;
     for (std::size_t i = 1; i + 1 < surfaces.size(); ++i)
         expect(std::memcmp(surfaces[0]->bits(), surfaces[i]->bits(), bytes) == 0, "fast, sliced and plain pixels");
     PSetOnly prefix(place, area, dpi);
     CountBox keptText;
     keptText.text = std::to_string(kept);
-    drawIn(prefix, keptText, [](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); });
+    drawIn(prefix, keptText, [](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); }, alone);
     expect(std::memcmp(prefix.bits(), surfaces.back()->bits(), bytes) == 0, "pixels drawn in segments");
 }
 

@@ -17,7 +17,7 @@ using Wording = std::string (*)(const Failure& failure);
 // with the next event.
 class Dispatcher {
 public:
-    Dispatcher(MessageBox& messages, Wording wording) : messages(messages), wording(wording) {}
+    Dispatcher(MessageBox& shown, Wording words) : messages(shown), wording(words) {}
     void run(const std::function<void()>& handler) noexcept;
 
 private:

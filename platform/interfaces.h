@@ -68,7 +68,7 @@ public:
     // The next n values, in order; the same as n calls of next().
     virtual void fill(float* out, std::size_t n) = 0;
     // Where the values since the last reseed are FastRandom's sequence of a
-    // seed (platform/fast_random.h), that seed: then any of them can be had
+    // seed (engine/fast_random.h), that seed: then any of them can be had
     // without the others, and a draw may run on several cores.
     virtual std::optional<std::uint64_t> sequenceSeed() const { return std::nullopt; }
 };
@@ -87,7 +87,7 @@ public:
 
 // Cores that share no memory with the calling thread: the page's workers,
 // each with its own copy of the program. A request's bytes go to one of them,
-// whose copy answers with bytes (core/segmented_draw.h: answerSegment);
+// whose copy answers with bytes (engine/segmented_draw.h: answerSegment);
 // `answered` gets them on the calling thread, from its event loop, or gets
 // none where that worker failed. Requests wait while every worker is busy.
 class Messengers {

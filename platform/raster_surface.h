@@ -35,10 +35,10 @@ public:
         int width, height;  // twips
     };
 
-    RasterSurface(Placement placement, Area area, int dpi);
+    RasterSurface(Placement place, Area twips, int dpi);
     // An area of this many pixels at 96 dpi.
-    RasterSurface(Placement placement, int pixelWidth, int pixelHeight)
-        : RasterSurface(placement, {pixelToTwips(pixelWidth), pixelToTwips(pixelHeight)}, kLogicalDpi) {}
+    RasterSurface(Placement place, int widthPixels, int heightPixels)
+        : RasterSurface(place, {pixelToTwips(widthPixels), pixelToTwips(heightPixels)}, kLogicalDpi) {}
 
     void Circle(float x, float y, float radius, Color color) override;
     void PSet(float x, float y, Color color) override;

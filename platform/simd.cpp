@@ -14,7 +14,7 @@ std::vector<Simd> simdHere() {
 #endif
 }
 
-Simd bestSimd() {
+Simd bestSimd() noexcept {
     static const Simd best = simdHere().back();
     return best;
 }

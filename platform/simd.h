@@ -14,7 +14,7 @@ enum class Simd { Portable, Avx2, Simd128 };
 // What this CPU can run, Portable first; tests run every one of them.
 std::vector<Simd> simdHere();
 // The fastest of them, which the fast paths use unless told otherwise.
-Simd bestSimd();
+Simd bestSimd() noexcept;
 // A short name for messages and benchmarks: "portable", "AVX2", "SIMD128".
 const char* simdName(Simd simd);
 

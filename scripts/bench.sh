@@ -39,7 +39,7 @@ browser_edition() {
     # The benchmark page reads and sets the window with the tests' module.
     cmake --build "$root/build/wasm" --target chaosgame_test_module -j"$(nproc)" >/dev/null
     local page=$root/build/web/draw_bench.html results engine
-    python3 "$root/scripts/assemble-page.py" "$root/bench/web/draw_bench.html" \
+    python3 "$root/scripts/assemble-page.py" --expose "$root/bench/web/draw_bench.html" \
         "$root/build/wasm/chaosgame_test.js" "$page"
     results=$(env -u DISPLAY /usr/bin/python3 "$root/bench/web_draw_bench.py" --ratio="$ratio" "$page" \
         "$root/build/release/bench/draw_bench" 5 11 "$root/build/web/chaosgame.html" chromium firefox webkit)
@@ -83,13 +83,13 @@ compilers() {
     "$root/scripts/web.sh" >/dev/null
     . "$root/scripts/web-env.sh"
     cmake --build "$build" --target chaosgame_test_module -j"$(nproc)" >/dev/null
-    python3 "$root/scripts/assemble-page.py" "$root/bench/web/draw_bench.html" "$build/chaosgame_test.js" "$out/bench-$release.html"
+    python3 "$root/scripts/assemble-page.py" --expose "$root/bench/web/draw_bench.html" "$build/chaosgame_test.js" "$out/bench-$release.html"
     cp "$root/build/web/chaosgame.html" "$out/page-$release.html"
     emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p' >"$out/version-$release"
     # (The other release's build is of the committed HEAD, in a fresh clone.)
     "$root/scripts/in-debian.sh" "$other" bash -c 'root=$PWD && ./scripts/web.sh >/dev/null && . scripts/web-env.sh &&
         cmake --build "$build" --target chaosgame_test_module -j"$(nproc)" >/dev/null &&
-        python3 scripts/assemble-page.py bench/web/draw_bench.html "$build/chaosgame_test.js" build/web/draw_bench.html &&
+        python3 scripts/assemble-page.py --expose bench/web/draw_bench.html "$build/chaosgame_test.js" build/web/draw_bench.html &&
         emcc --version | sed -n "1s/.* \([0-9][0-9.]*\) .*/\1/p" >build/web/emscripten-version'
     cp "$droot/p/build/web/draw_bench.html" "$out/bench-$other.html"
     cp "$droot/p/build/web/chaosgame.html" "$out/page-$other.html"

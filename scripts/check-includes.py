@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails on an include that runs the wrong way. The folders depend one way:
-platform <- core <- window; platform/qt and platform/web (the runtimes) on
-platform alone; main.cpp and main_web.cpp put a runtime and the window
-together. Only the runtimes (and what tests or measures them) include a
+platform <- engine <- core <- window; platform/qt and platform/web (the
+runtimes) on platform alone; main.cpp and main_web.cpp put a runtime and the
+window together. Only the runtimes (and what tests or measures them) include a
 toolkit, and no include climbs out of a folder with "..".
 
   check-includes.py [PROJECT_ROOT]
@@ -25,23 +25,25 @@ RULES = [  # (path prefix, folders, toolkits); the first that fits decides
     ("platform/qt/", {"platform", "platform/qt"}, {"qt"}),
     ("platform/web/", {"platform", "platform/web"}, {"web"}),
     ("platform/", FREE, set()),
-    ("core/", FREE | {"core"}, set()),
-    ("window/", FREE | {"core", "window"}, set()),
-    ("main.cpp", FREE | {"core", "window", "platform/qt"}, {"qt"}),
-    ("main_web.cpp", FREE | {"core", "window", "platform/web"}, {"web"}),
+    ("engine/", FREE | {"engine"}, set()),
+    ("core/", FREE | {"engine", "core"}, set()),
+    ("window/", FREE | {"engine", "core", "window"}, set()),
+    ("main.cpp", FREE | {"engine", "core", "window", "platform/qt"}, {"qt"}),
+    ("main_web.cpp", FREE | {"engine", "core", "window", "platform/web"}, {"web"}),
     ("tests/platform/", FREE | {"tests"}, set()),
-    ("tests/core/", FREE | {"core", "tests"}, set()),
-    ("tests/window/", FREE | {"core", "window", "tests"}, set()),
-    ("tests/qt/", FREE | {"core", "window", "platform/qt", "tests"}, {"qt"}),
+    ("tests/engine/", FREE | {"engine", "core", "tests"}, set()),  # the engine held to the core's plain rules
+    ("tests/core/", FREE | {"engine", "core", "tests"}, set()),
+    ("tests/window/", FREE | {"engine", "core", "window", "tests"}, set()),
+    ("tests/qt/", FREE | {"engine", "core", "window", "platform/qt", "tests"}, {"qt"}),
     ("tests/e2e/", set(), {"qt"}),
-    ("fuzz/", FREE | {"core", "window", "fuzz"}, set()),
-    ("bench/web_", FREE | {"core", "window"}, {"web"}),
-    ("tools/", FREE | {"core", "window", "platform/qt"}, {"qt"}),
-    ("bench/", FREE | {"core", "window", "platform/qt"}, {"qt"}),
+    ("fuzz/", FREE | {"engine", "core", "window", "fuzz"}, set()),
+    ("bench/web_", FREE | {"engine", "core", "window"}, {"web"}),
+    ("tools/", FREE | {"engine", "core", "window", "platform/qt"}, {"qt"}),
+    ("bench/", FREE | {"engine", "core", "window", "platform/qt"}, {"qt"}),
 ]
 # The project's own files; anything else below the root (build trees, the
 # toolchain's cache in build/) counts as a system header.
-PROJECT = {"platform", "core", "window", "tests", "fuzz", "bench", "data", "web", "main.cpp", "main_web.cpp"}
+PROJECT = {"platform", "engine", "core", "window", "tests", "fuzz", "bench", "data", "web", "main.cpp", "main_web.cpp"}
 
 
 def rule_of(relative):
@@ -79,7 +81,7 @@ def check_text(root):
             beside = relative_to_project(root, path.parent / name) if (path.parent / name).exists() else None
             if bracket == '"' and beside:  # found beside the including file, as a compiler looks first
                 folder = folder_of(beside)
-            elif bracket == '"' and parts[0] in ("platform", "core", "window") and len(parts) > 1:
+            elif bracket == '"' and parts[0] in ("platform", "engine", "core", "window") and len(parts) > 1:
                 folder = folder_of(name)
             else:
                 folder = None

@@ -2,7 +2,8 @@
 # Builds Chaos Game and runs every test: the normal build (unit, window,
 # real-window and soak tests), the same suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing, the core's branch
-# coverage, which must stay at 100%, the Debian package with its checks, and
+# coverage of the rules (core/) and of the engine (engine/), which must each stay at
+# 100%, the Debian package with its checks, and
 # the browser edition (scripts/web-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +39,7 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" -R '^(ThreadedD
 echo "== Fuzzing"
 "$root/scripts/fuzz.sh" "${CHAOS_FUZZ_SECONDS:-60}"
 
-echo "== Branch coverage of core/"
+echo "== Branch coverage of core/ and engine/"
 "$root/scripts/coverage.sh" --fail-under-branch 100
 
 echo "== Debian package"

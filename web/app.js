@@ -1,10 +1,18 @@
-"use strict";
 // The page's side of Chaos Game, the entry that wires its parts. The
 // module's Program holds every rule, text and place: the page makes Form2
 // from the form the Program hands it (form.js), tells the Program what the
 // user does (input.js), and does what it asks through `page`: the canvas
 // (canvas.js), the dialogs (dialogs.js), downloads, the clipboard and
-// printing (printing.js), the other cores (workers.js), and the event loop's calls.
+// printing (printing.js), the other cores (workers.js), and the event loop's calls
+// (page.js, the object of the functions the Program calls).
+import { makeCanvas } from "./canvas.js";
+import { makeDialogs } from "./dialogs.js";
+import { buildForm, fitToWindow, fitWidestText, keepOneLine, listenControls } from "./form.js";
+import { listenFocus, listenKeys, listenMouse, listenTouch } from "./input.js";
+import { makePage } from "./page.js";
+import { makePictures } from "./printing.js";
+import { makeWorkers } from "./workers.js";
+
 // (The module's texts are not there when the module is not: this one line is the page's own.)
 new Promise((resolve) => resolve(createChaosGame())).then(startPage).catch((error) => {
     document.getElementById("loading").textContent = "Chaos Game cannot start in this browser: " + error;
@@ -27,53 +35,6 @@ function startPage(M) {
     program = new M.Program(makePage(ui, canvas, dialogs, pictures, workers, state, () => program));
     listenAll(M, layout, ui, canvas, program, state);
     setTimeout(workers.start);
-}
-
-// What the Program asks of the page.
-function makePage(ui, canvas, dialogs, pictures, workers, state, program) {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => program().tick();
-    const showPicture = (pixels, width, height, dpi) => {
-        canvas.show(pixels, width, height, dpi);
-        pictures.stale();
-    };
-    return {
-        text: (row) => ui.controls[row].value,
-        chosenRow: (row) => ui.controls[row].selectedIndex,
-        focus: (row) => ui.controls[row].focus({ preventScroll: true }),
-        setBusy(on) {
-            state.busy = on;
-            ui.form.inert = on;  // as the desktop disables its controls
-        },
-        showPicture,
-        showMarks: (marks) => canvas.showMarks(marks),
-        showMessage: dialogs.showMessage,
-        showProgress: dialogs.showProgress,
-        updateProgress: dialogs.updateProgress,
-        hideProgress: dialogs.hideProgress,
-        callSoon: () => channel.port2.postMessage(null),
-        callAfter: (ms) => setTimeout(() => program().tick(), ms),
-        workerCount: workers.count,
-        sendToWorker: workers.send,
-        savePicture(command, fileName, pixels, width, height, dpi) {
-            showPicture(pixels, width, height, dpi);
-            pictures.save(command, fileName);
-        },
-        copyPicture(command, pixels, width, height, dpi) {
-            showPicture(pixels, width, height, dpi);
-            pictures.copy(command);
-        },
-        printPicture(command, pixels, width, height, dpi) {
-            showPicture(pixels, width, height, dpi);
-            pictures.print();
-        },
-        // After Exit the picture stays and nothing answers any more.
-        end() {
-            ui.form.inert = true;
-            canvas.showMarks([]);
-            dialogs.showEnded();
-        },
-    };
 }
 
 // The Program hears the screen's device pixel ratio before it first

@@ -1,11 +1,10 @@
-"use strict";
 // The drawing surface's two canvases: the Program's picture, and the marks
 // over it (the keyboard point). They cover the drawing area with the
 // picture's pixels at its density. Where that is the screen's, one picture
 // pixel is one device pixel: the engine's size of the canvas in device
 // pixels, where it says it, corrects the CSS size by what its pixel snapping
 // took.
-function makeCanvas(layout, ui) {
+export function makeCanvas(layout, ui) {
     const c = {
         layout, ui, picture: ui.picture, keyLayer: ui.keyLayer,
         width: layout.areaWidth, height: layout.areaHeight,

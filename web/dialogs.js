@@ -1,10 +1,9 @@
-"use strict";
 // The page's modal dialogs: a message with OK (the Program shows one at a
 // time), the progress of a long draw with Cancel, its size that of the
 // form's widest line (in a narrower window, scaled down to fit as the form
 // is), and the line shown once Exit has ended the program.
 // `tell` has the Program's dialogClosed and progressCancelled.
-function makeDialogs(layout, tell) {
+export function makeDialogs(layout, tell) {
     const $ = (id) => document.getElementById(id);
     const texts = layout.texts, messageDialog = $("message"), progressDialog = $("progress");
     $("messageTitle").textContent = texts.title;

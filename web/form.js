@@ -1,4 +1,3 @@
-"use strict";
 // Form2's controls, made from the module's form as shown: each row an
 // element of its name, made in the table's order (what comes later covers
 // what it overlaps) and placed in pixels; only the rows of the tab order
@@ -47,7 +46,7 @@ const controlMakers = {
 };
 
 // Makes the form's controls in `form`; what the other parts need of them.
-function buildForm(layout, form) {
+export function buildForm(layout, form) {
     const px = (pixels) => pixels + "px";
     const placed = [];
     for (const r of layout.creation) {
@@ -83,7 +82,7 @@ function buildForm(layout, form) {
 }
 
 // The buttons and lists tell the Program when they are used.
-function listenControls(layout, ui, program) {
+export function listenControls(layout, ui, program) {
     layout.controls.forEach((row, r) => {
         if (row.kind === "button")
             ui.controls[r].addEventListener("click", () => program.clicked(r));
@@ -96,7 +95,7 @@ function listenControls(layout, ui, program) {
 // break typed, a pasted one becomes a space, and the Tab key that brings the
 // focus in selects the whole text. Its list is empty: its arrow only takes
 // the focus.
-function keepOneLine(ui) {
+export function keepOneLine(ui) {
     for (const arrow of ui.form.querySelectorAll(".arrow"))
         arrow.addEventListener("mousedown", (event) => {
             event.preventDefault();
@@ -130,7 +129,7 @@ function keepOneLine(ui) {
 
 // The count box shows its widest text whole: a text wider than the box has
 // its letters closer, as far as the widest one needs.
-function fitWidestText(layout, ui) {
+export function fitWidestText(layout, ui) {
     const measure = document.createElement("canvas").getContext("2d");
     function fitText(field, widest) {
         const style = getComputedStyle(field);
@@ -152,7 +151,7 @@ function fitWidestText(layout, ui) {
 // size is rounded down to whole device pixels: a zoomed viewport may be
 // 666.67 CSS pixels wide, its clientWidth 667.) Returns the fitting, for a
 // change of the screen's density.
-function fitToWindow(layout, form, fit) {
+export function fitToWindow(layout, form, fit) {
     let fittedTo = 0;  // the room the form was last fitted into
     function fitForm() {
         const room = fittedTo = document.documentElement.getBoundingClientRect().width;

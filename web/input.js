@@ -1,10 +1,9 @@
-"use strict";
 // What the user does, told to the Program: the focus, keys, and presses of
 // the mouse and of a finger on the surface. `state.busy`: a long draw holds
 // the form.
 
 // The focus, wherever it goes.
-function listenFocus(ui, program) {
+export function listenFocus(ui, program) {
     const focusChanged = () => program.focusChanged(ui.rowOf(document.activeElement));
     document.addEventListener("focusin", focusChanged);
     document.addEventListener("focusout", focusChanged);
@@ -12,7 +11,7 @@ function listenFocus(ui, program) {
 
 // The Program takes the keys it acts on; the platform's command key is
 // Ctrl, or Command on a Mac. A key it took opens no context menu after it.
-function listenKeys(layout, ui, program, state) {
+export function listenKeys(layout, ui, program, state) {
     const { shift: SHIFT, ctrl: CTRL, alt: ALT, meta: META } = layout.input;
     const isMac = /Mac|iPhone|iPad/.test(navigator.platform);
     document.addEventListener("keydown", (event) => {
@@ -23,7 +22,7 @@ function listenKeys(layout, ui, program, state) {
         const textSelected = focused instanceof HTMLTextAreaElement && focused.selectionStart !== focused.selectionEnd;
         // (A key the engine leaves unnamed goes by its place: WebKitGTK names no Shift+Tab.)
         const key = event.key === "Unidentified" ? event.code : event.key;
-        if (program.keyDown(ui.rowOf(focused), key, event.code, shift, event.repeat, textSelected)) {
+        if (program.keyDown({ control: ui.rowOf(focused), key, code: event.code, shift, repeat: event.repeat, textSelected })) {
             event.preventDefault();
             state.fromSurface = true;
         }
@@ -34,7 +33,7 @@ function listenKeys(layout, ui, program, state) {
 // fractions of a CSS pixel; a button pressed while another is held comes as
 // a move. No text selection, no autoscroll, no browser action for a
 // modified click: a press is the surface's alone.
-function listenMouse(layout, ui, canvas, program, state) {
+export function listenMouse(layout, ui, canvas, program, state) {
     const { left: LEFT, right: RIGHT, middle: MIDDLE } = layout.input;
     const buttons = { 0: [LEFT, 1], 1: [MIDDLE, 4], 2: [RIGHT, 2] };  // the Program's button, its bit in `buttons`
     document.addEventListener("pointerdown", () => {
@@ -48,7 +47,7 @@ function listenMouse(layout, ui, canvas, program, state) {
         ui.box.focus({ preventScroll: true });
         state.fromSurface ||= button === RIGHT;
         const at = canvas.pointOf(event);
-        program.surfaceDown(button, shiftOf(layout, event), at.x, at.y);
+        program.surfaceDown({ button, shift: shiftOf(layout, event), x: at.x, y: at.y });
     }
     ui.box.addEventListener("mousedown", (event) => event.preventDefault());
     ui.box.addEventListener("auxclick", (event) => event.preventDefault());
@@ -70,10 +69,10 @@ function shiftOf(layout, event) {
 // a right press does: when the browser offers its context menu for the
 // touch, or after touch.longPressMs where it offers none. The window's
 // table says which press each is, and the times and distances.
-function listenTouch(layout, ui, canvas, program, state) {
+export function listenTouch(layout, ui, canvas, program, state) {
     const { touch } = layout;
     let finger = null;  // a finger on the surface: a tap or a long press to be
-    const press = (button, shift, at) => program.surfaceDown(button, shift, at.x, at.y);
+    const press = (button, shift, at) => program.surfaceDown({ button, shift, x: at.x, y: at.y });
     function longPress() {
         if (finger && !finger.used) {
             finger.used = true;

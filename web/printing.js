@@ -1,4 +1,3 @@
-"use strict";
 // The picture commands: a download, the clipboard, and printing. The print
 // style shows one image alone (for the browser's own Print menu too), each
 // pixel a block of up to print.block x print.block, so that the picture
@@ -6,7 +5,7 @@
 // moment after it last changed (a long draw's refreshes make no image each),
 // so that it is ready, decoded, when the browser prints. `tell` has the
 // Program's dialogClosed and pictureFailed.
-function makePictures(layout, canvas, tell) {
+export function makePictures(layout, canvas, tell) {
     const { print } = layout;
     const printed = document.getElementById("printPicture");
     let printTimer = 0;  // the print image is to follow the picture

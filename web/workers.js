@@ -1,4 +1,3 @@
-"use strict";
 // The machine's other cores: Web Workers made from a blob: address holding
 // the module's own script, each with its own copy of the program, which
 // answers a long draw's requests with the dots of a segment. The module
@@ -9,7 +8,7 @@
 // first request), so that the first long draw finds them ready. A worker
 // that fails answers its requests with nothing, and no more are sent.
 
-function makeWorkers(answered, wanted = workersWanted()) {
+export function makeWorkers(answered, wanted = workersWanted()) {
     const workers = [];  // { worker, tickets: the requests it holds }
     let failed = false;
 

@@ -27,9 +27,9 @@ void DrawDriver::showProgress() {
     if (!std::exchange(early, false))
         busy(true);
     sliced = true;
-    const std::string line = progressLine(cloud.done(), cloud.total());
+    const std::string line = progressLine(cloud.done(), cloud.dots());
     host.progress.show(kTitle, line, kCancelText);
-    host.progress.update(line, progressPercent(cloud.done(), cloud.total()), cloud.done(), cloud.total());
+    host.progress.update(line, progressPercent(cloud.done(), cloud.dots()), cloud.done(), cloud.dots());
     show();
     refreshedMs = host.clock.nowMs();
 }
@@ -46,8 +46,8 @@ void DrawDriver::tick() {
             showProgress();
     } else if (now - refreshedMs >= kIntervalMs) {
         refreshedMs = now;
-        host.progress.update(progressLine(cloud.done(), cloud.total()), progressPercent(cloud.done(), cloud.total()),
-                             cloud.done(), cloud.total());
+        host.progress.update(progressLine(cloud.done(), cloud.dots()), progressPercent(cloud.done(), cloud.dots()),
+                             cloud.done(), cloud.dots());
         show();
     }
     next();
@@ -67,7 +67,7 @@ void DrawDriver::next() {
     if (asked)
         return;
     asked = true;
-    later = cloud.waitsForAnswers();
+    later = cloud.awaiting() == Awaiting::OnlyAnswers;
     if (!later)
         return host.scheduler.callSoon();
     const double due = early ? startedMs + kDelayMs : refreshedMs + kIntervalMs;
@@ -92,7 +92,8 @@ void DrawDriver::runUntil(double endMs, bool held) {
             const double next = took > 0.5 ? std::floor(static_cast<double>(passes) * kSliceMs / took)
                                            : static_cast<double>(passes) * 2;
             passes = static_cast<std::uint64_t>(std::clamp(next, double(kFewestPasses), double(kMostPasses)));
-            if (!more || now >= endMs || (held ? cloud.awaitsAnswers() : cloud.waitsForAnswers()))
+            const Awaiting awaiting = cloud.awaiting();
+            if (!more || now >= endMs || (held ? awaiting != Awaiting::Nothing : awaiting == Awaiting::OnlyAnswers))
                 return;
         }
     });

@@ -31,18 +31,13 @@ float pressTwips(double at, int dpi) {
 
 } // namespace
 
-Form2::Form2(const Host& host)
-    : host(host),
+Form2::Form2(const Host& runtime)
+    : host(runtime),
       box(surfacePlacement(), drawingArea(), kLogicalDpi),
       sel(host.controls),
+      engine({.threads = host.workers, .messengers = host.messengers, .answered = [this] { driver.wake(); }}),
       driver(cloud, host, dispatcher, [this](bool on) { setBusy(on); }, [this] { showPicture(); }),
-      keyPoint{box.pixelWidth() / 2, box.pixelHeight() / 2} {
-    cloud.useWorkers(host.workers);
-    if (host.messengers) {
-        messengers.emplace(*host.messengers, driver);
-        cloud.useWorkers(&*messengers);
-    }
-}
+      keyPoint{box.pixelWidth() / 2, box.pixelHeight() / 2} {}
 
 void Form2::useSimd(Simd simd) {
     box.useSimd(simd);

@@ -7,8 +7,9 @@
 
 #include "core/anchor_store.h"
 #include "core/point_cloud.h"
+#include "engine/dot_engine.h"
 #include "platform/dispatch.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/host.h"
 #include "platform/raster_surface.h"
 #include "window/draw_driver.h"
@@ -25,7 +26,7 @@ namespace chaos {
 
 class Form2 : public WindowEvents {
 public:
-    explicit Form2(const Host& host);
+    explicit Form2(const Host& runtime);
 
     // The window as a runtime shows it.
     static const ShownForm& description() {
@@ -87,7 +88,7 @@ private:
     // The count box's text, read at the start of each draw.
     class CountText final : public ControlText {
     public:
-        explicit CountText(const Controls& controls) : controls(controls) {}
+        explicit CountText(const Controls& runtime) : controls(runtime) {}
         std::string Text() const override { return controls.text(kSel); }
 
     private:
@@ -98,7 +99,7 @@ private:
     // Messages, shown as dialogs.
     class Messages final : public MessageBox {
     public:
-        explicit Messages(Form2& form) : form(form) {}
+        explicit Messages(Form2& window) : form(window) {}
         void show(const std::string& text, MessageKind kind) override;
 
     private:
@@ -107,7 +108,7 @@ private:
     // The random source, reseeded from the clock for each draw, or from a fixed seed.
     class Random final : public RandomSource {
     public:
-        explicit Random(const std::optional<std::uint64_t>& fixed) : fixed(fixed) {}
+        explicit Random(const std::optional<std::uint64_t>& seed) : fixed(seed) {}
         void reseed() override { fixed ? values.seed(*fixed) : values.reseed(); }
         float next() override { return values.next(); }
         void fill(float* out, std::size_t n) override { values.fill(out, n); }
@@ -144,9 +145,9 @@ private:
     Dispatcher dispatcher{messages, failureText};
     std::optional<std::uint64_t> fixedSeed;
     Random random{fixedSeed};
-    PointCloud cloud{anchors, box, random, sel, dotColor};
+    DotEngine engine;  // on the other cores the runtime offers
+    PointCloud cloud{anchors, box, random, sel, dotColor, engine};
     DrawDriver driver;
-    std::optional<WakingMessengers> messengers;  // where the runtime has them
     std::uint64_t draws = 0;
     Dialog dialog = Dialog::None;
     struct Waiting {

@@ -61,7 +61,7 @@ void keepSize(QWidget* window, QSize size) {
 // The window: it asks its events before it closes.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(WindowEvents& events) : events(events) { setWindowFlags(kFormFlags); }
+    explicit FormWindow(WindowEvents& window) : events(window) { setWindowFlags(kFormFlags); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -93,7 +93,7 @@ public:
 // for the caret).
 class CountBox : public QComboBox {
 public:
-    CountBox(const QString& widest, QWidget* parent) : QComboBox(parent), widest(widest) {}
+    CountBox(const QString& widestText, QWidget* parent) : QComboBox(parent), widest(widestText) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -270,11 +270,11 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
 // Another screen, or the screen's density changed (Xft.dpi).
 void QtRuntime::watchScreen() {
     watchingScreen = true;
-    const auto watch = [this](QScreen* screen) {
+    const auto watch = [this](QScreen* now) {
         if (box)
             box->checkRatio();
-        if (screen)
-            connect(screen, &QScreen::logicalDotsPerInchChanged, box, &SurfaceWidget::checkRatio, Qt::UniqueConnection);
+        if (now)
+            connect(now, &QScreen::logicalDotsPerInchChanged, box, &SurfaceWidget::checkRatio, Qt::UniqueConnection);
     };
     connect(form->windowHandle(), &QWindow::screenChanged, this, watch);
     watch(form->windowHandle()->screen());

@@ -49,7 +49,7 @@ private:
     // The surface's pixels on screen.
     class SurfaceScreen final : public Screen {
     public:
-        explicit SurfaceScreen(QtRuntime& runtime) : runtime(runtime) {}
+        explicit SurfaceScreen(QtRuntime& owner) : runtime(owner) {}
         void showPicture(const Picture& picture) override;
         void showMarks(const Mark* marks, std::size_t count) override;
 
@@ -59,7 +59,7 @@ private:
     // The controls' state, as the window reads and sets it.
     class FormControls final : public Controls {
     public:
-        explicit FormControls(QtRuntime& runtime) : runtime(runtime) {}
+        explicit FormControls(QtRuntime& owner) : runtime(owner) {}
         std::string text(int control) const override;
         int chosenRow(int control) const override;
         void focus(int control) override;
@@ -73,7 +73,7 @@ private:
     // Message boxes, one at a time, telling their close.
     class Messages final : public MessageBox {
     public:
-        explicit Messages(QtRuntime& runtime) : runtime(runtime) {}
+        explicit Messages(QtRuntime& owner) : runtime(owner) {}
         void show(const std::string& text, MessageKind kind) override;
 
     private:
@@ -82,7 +82,7 @@ private:
     // A long draw's progress dialog.
     class Progress final : public ProgressView {
     public:
-        explicit Progress(QtRuntime& runtime) : runtime(runtime) {}
+        explicit Progress(QtRuntime& owner) : runtime(owner) {}
         void show(const std::string& title, const std::string& text, const std::string& cancel) override;
         void update(const std::string& text, const std::string& bar, std::uint64_t done, std::uint64_t total) override;
         void hide() override;
@@ -107,7 +107,7 @@ private:
     // Saving, copying and printing the picture.
     class PictureCommands final : public Pictures {
     public:
-        PictureCommands(QtRuntime& runtime, PictureDialogs& dialogs) : runtime(runtime), dialogs(dialogs) {}
+        PictureCommands(QtRuntime& owner, PictureDialogs& shown) : runtime(owner), dialogs(shown) {}
         void save(int command, const std::string& suggestedName, const Picture& picture) override;
         void copy(int command, const Picture& picture) override;
         void print(int command, const std::string& suggestedName, const Picture& picture) override;
@@ -121,7 +121,7 @@ private:
     // The program's end.
     class Ending final : public ProgramEnd {
     public:
-        explicit Ending(QtRuntime& runtime) : runtime(runtime) {}
+        explicit Ending(QtRuntime& owner) : runtime(owner) {}
         void end() override;
 
     private:

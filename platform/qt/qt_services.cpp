@@ -104,9 +104,9 @@ private:
 // contents, saying why a name is too long, and taking "trail." for "trail".
 class PictureFileDialog : private IconsOwner, public QFileDialog {
 public:
-    // `tooLongText`: %1 the most bytes a name can have, %2 the name's.
-    PictureFileDialog(QWidget* parent, const QString& caption, const QString& tooLongText)
-        : QFileDialog(parent, caption), tooLongText(tooLongText) {
+    // `nameTooLong`: %1 the most bytes a name can have, %2 the name's.
+    PictureFileDialog(QWidget* parent, const QString& caption, const QString& nameTooLong)
+        : QFileDialog(parent, caption), tooLongText(nameTooLong) {
         setOption(QFileDialog::DontUseNativeDialog);
         setIconProvider(&icons);
         nameEdit = findChild<QLineEdit*>("fileNameEdit");
@@ -171,8 +171,8 @@ QtPictureDialogs::QtPictureDialogs() {
 void QtPictureDialogs::saveFileName(QWidget* parent, const QString& suggested, const QString& suffix, const RuntimeTexts& texts,
                                     std::function<void(const QString&)> chosen) {
     QStringList patterns;
-    for (const QString& suffix : exactPictureSuffixes())
-        patterns << "*." + suffix;
+    for (const QString& exact : exactPictureSuffixes())
+        patterns << "*." + exact;
     auto* dialog = new PictureFileDialog(parent, QString::fromUtf8(texts.saveTitle), QString::fromUtf8(texts.nameTooLong));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

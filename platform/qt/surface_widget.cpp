@@ -23,8 +23,8 @@ QColor qtColor(Color color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (
 
 } // namespace
 
-SurfaceWidget::SurfaceWidget(int frame, Color frameColor, Color focusColor, QWidget* parent)
-    : QWidget(parent), border(frame), frameColor(qtColor(frameColor)), focusColor(qtColor(focusColor)) {
+SurfaceWidget::SurfaceWidget(int frame, Color frameRgb, Color focusRgb, QWidget* parent)
+    : QWidget(parent), border(frame), frameColor(qtColor(frameRgb)), focusColor(qtColor(focusRgb)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     setFocusPolicy(Qt::StrongFocus);

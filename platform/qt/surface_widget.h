@@ -18,9 +18,9 @@ class SurfaceWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // `frame` pixels of frame on each side, in `frameColor`, or in
-    // `focusColor` while the surface has the focus.
-    SurfaceWidget(int frame, Color frameColor, Color focusColor, QWidget* parent = nullptr);
+    // `frame` pixels of frame on each side, in `frameRgb`, or in
+    // `focusRgb` while the surface has the focus.
+    SurfaceWidget(int frame, Color frameRgb, Color focusRgb, QWidget* parent = nullptr);
 
     int frame() const { return border; }
     // Shows `picture` from now on, until the next one.

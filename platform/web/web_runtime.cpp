@@ -3,7 +3,6 @@
 #include "platform/raster_surface.h"
 
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <cctype>
 #include <utility>
@@ -13,47 +12,52 @@ namespace chaos {
 
 using emscripten::val;
 
+PageFunctions::PageFunctions(const val& page) {
+    const auto take = [&page](const char* name) {
+        val function = page[name];
+        if (function.typeOf().as<std::string>() != "function")
+            val::global("Error").new_(std::string("the page's object has no function ") + name + ", which the module calls").throw_();
+        return function;
+    };
+#define CHAOS_PAGE_FUNCTION(name) name = take(#name);
+    CHAOS_PAGE_FUNCTIONS(CHAOS_PAGE_FUNCTION)
+#undef CHAOS_PAGE_FUNCTION
+}
+
 void WebRuntime::showPicture(const Picture& picture) {
-    page.call<void>("showPicture", pixels(picture), picture.width, picture.height, picture.dpi);
+    page.showPicture(pixels(picture), picture.width, picture.height, picture.dpi);
 }
 
 void WebRuntime::save(int command, const std::string& suggestedName, const Picture& picture) {
-    page.call<void>("savePicture", command, suggestedName, pixels(picture), picture.width, picture.height, picture.dpi);
+    page.savePicture(command, suggestedName, pixels(picture), picture.width, picture.height, picture.dpi);
 }
 
 void WebRuntime::copy(int command, const Picture& picture) {
-    page.call<void>("copyPicture", command, pixels(picture), picture.width, picture.height, picture.dpi);
+    page.copyPicture(command, pixels(picture), picture.width, picture.height, picture.dpi);
 }
 
 void WebRuntime::print(int command, const std::string&, const Picture& picture) {
-    page.call<void>("printPicture", command, pixels(picture), picture.width, picture.height, picture.dpi);
+    page.printPicture(command, pixels(picture), picture.width, picture.height, picture.dpi);
 }
 
 void WebRuntime::showMarks(const Mark* marks, std::size_t count) {
-    val rows = val::array();
+    std::vector<PageMark> rows;
     for (std::size_t i = 0; i < count; ++i) {
         const Mark& m = marks[i];
-        val row = val::object();
-        row.set("x", m.x);
-        row.set("y", m.y);
-        row.set("width", m.width);
-        row.set("height", m.height);
-        row.set("red", m.color & 0xFF);
-        row.set("green", (m.color >> 8) & 0xFF);
-        row.set("blue", (m.color >> 16) & 0xFF);
-        rows.call<void>("push", row);
+        rows.push_back({m.x, m.y, m.width, m.height, static_cast<int>(m.color & 0xFF), static_cast<int>((m.color >> 8) & 0xFF),
+                        static_cast<int>((m.color >> 16) & 0xFF)});
     }
-    page.call<void>("showMarks", rows);
+    page.showMarks(val::array(rows));
 }
 
 void WebRuntime::show(const std::string& text, MessageKind kind) {
-    page.call<void>("showMessage", text, std::string(kind == MessageKind::Error ? "error" : "information"));
+    page.showMessage(text, std::string(kind == MessageKind::Error ? "error" : "information"));
 }
 
 void WebRuntime::send(std::vector<std::uint8_t> request, std::function<void(const std::uint8_t*, std::size_t)> answered) {
     const int ticket = tickets++;
     asked.emplace(ticket, std::move(answered));
-    page.call<void>("sendToWorker", ticket, val(emscripten::typed_memory_view(request.size(), request.data())));
+    page.sendToWorker(ticket, val(emscripten::typed_memory_view(request.size(), request.data())));
 }
 
 void WebRuntime::answered(int ticket, const val& array) {
@@ -82,10 +86,7 @@ val WebRuntime::pixels(const Picture& picture) {
     return val::global("Uint8ClampedArray").new_(view["buffer"], view["byteOffset"], view["length"]);
 }
 
-namespace {
-
-// A colour as CSS writes it: "#rrggbb".
-std::string css(Color color) {
+std::string cssColor(Color color) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string written = "#";
     for (const int shift : {0, 8, 16})
@@ -93,64 +94,8 @@ std::string css(Color color) {
     return written;
 }
 
-val array(const std::vector<int>& values) {
-    val array = val::array();
-    for (const int value : values)
-        array.call<void>("push", value);
-    return array;
-}
-
-val described(const ShownControl& c) {
-    static constexpr const char* kKinds[] = {"surface", "button", "countBox", "list", "label"};
-    val row = val::object();
-    row.set("name", c.name);
-    row.set("kind", std::string(kKinds[static_cast<int>(c.kind)]));
-    row.set("left", c.left);
-    row.set("top", c.top);
-    row.set("width", c.width);
-    row.set("height", c.height);
-    row.set("text", c.text);
-    row.set("accessibleName", c.accessibleName);
-    row.set("names", c.names);
-    row.set("widest", c.widest);
-    val items = val::array();
-    for (const std::string& item : c.items)
-        items.call<void>("push", item);
-    row.set("items", items);
-    return row;
-}
-
-} // namespace
-
-val WebRuntime::describe(const ShownForm& shown) {
-    val form = val::object();
-    form.set("caption", shown.caption);
-    form.set("width", shown.width);
-    form.set("height", shown.height);
-    form.set("fontPixels", shown.fontPixels);
-    form.set("logicalDpi", kLogicalDpi);
-    form.set("surfaceFrame", shown.surfaceFrame);
-    form.set("frameColor", css(shown.frameColor));
-    form.set("buttonFrameColor", css(shown.buttonFrameColor));
-    form.set("focusColor", css(shown.focusColor));
-    form.set("describedBy", shown.describedBy);
-    val rows = val::array();
-    for (const ShownControl& c : shown.controls)
-        rows.call<void>("push", described(c));
-    form.set("controls", rows);
-    form.set("creation", array(shown.creation));
-    form.set("tabbing", array(shown.tabbing));
-    form.set("progressWidest", shown.progressWidest);
-    return form;
-}
-
-val WebRuntime::input() {
-    val input = val::object();
-    for (const auto& [name, value] : {std::pair<const char*, int>{"left", kLeftButton}, {"right", kRightButton},
-                                      {"middle", kMiddleButton}, {"shift", kShift}, {"ctrl", kCtrl}, {"alt", kAlt},
-                                      {"meta", kMeta}})
-        input.set(name, value);
-    return input;
+InputCodes WebRuntime::inputCodes() {
+    return {kLeftButton, kRightButton, kMiddleButton, kShift, kCtrl, kAlt, kMeta};
 }
 
 std::string WebRuntime::keyNamed(const std::string& key, const std::string& code) {
@@ -166,18 +111,23 @@ std::string WebRuntime::keyNamed(const std::string& key, const std::string& code
 namespace {
 
 // The window's events, as the page's JavaScript sends them.
-bool keyDown(WindowEvents& events, int control, const std::string& key, const std::string& code, int shift, bool repeat,
-             bool textSelected) {
-    return events.keyDown(control, {WebRuntime::keyNamed(key, code), static_cast<std::int16_t>(shift), repeat}, textSelected);
+bool keyDown(WindowEvents& events, const KeyEvent& key) {
+    return events.keyDown(key.control, {WebRuntime::keyNamed(key.key, key.code), static_cast<std::int16_t>(key.shift), key.repeat},
+                          key.textSelected);
 }
 
-void surfaceDown(WindowEvents& events, int button, int shift, double x, double y) {
-    events.surfaceDown(static_cast<std::int16_t>(button), static_cast<std::int16_t>(shift), x, y);
+void surfaceDown(WindowEvents& events, const SurfacePress& press) {
+    events.surfaceDown(static_cast<std::int16_t>(press.button), static_cast<std::int16_t>(press.shift), press.x, press.y);
 }
 
 // The browser says neither where nor why.
 void pictureFailed(WindowEvents& events, int command) {
     events.pictureFailed(command, "", "");
+}
+
+std::string kindOf(const ShownControl& control) {
+    static constexpr const char* kKinds[] = {"surface", "button", "countBox", "list", "label"};
+    return kKinds[static_cast<int>(control.kind)];
 }
 
 } // namespace
@@ -186,20 +136,60 @@ void pictureFailed(WindowEvents& events, int command) {
 
 EMSCRIPTEN_BINDINGS(chaos_platform) {
     using namespace emscripten;
-    using chaos::WindowEvents;
+    using namespace chaos;
+    value_object<ShownControl>("ShownControl")
+        .field("name", &ShownControl::name)
+        .field("kind", &kindOf, +[](ShownControl&, std::string) {})
+        .field("left", &ShownControl::left)
+        .field("top", &ShownControl::top)
+        .field("width", &ShownControl::width)
+        .field("height", &ShownControl::height)
+        .field("text", &ShownControl::text)
+        .field("accessibleName", &ShownControl::accessibleName)
+        .field("names", &ShownControl::names)
+        .field("items", +[](const ShownControl& c) { return val::array(c.items); }, +[](ShownControl&, val) {})
+        .field("widest", &ShownControl::widest);
+    value_object<PageMark>("PageMark")
+        .field("x", &PageMark::x)
+        .field("y", &PageMark::y)
+        .field("width", &PageMark::width)
+        .field("height", &PageMark::height)
+        .field("red", &PageMark::red)
+        .field("green", &PageMark::green)
+        .field("blue", &PageMark::blue);
+    value_object<SurfacePress>("SurfacePress")
+        .field("button", &SurfacePress::button)
+        .field("shift", &SurfacePress::shift)
+        .field("x", &SurfacePress::x)
+        .field("y", &SurfacePress::y);
+    value_object<KeyEvent>("KeyEvent")
+        .field("control", &KeyEvent::control)
+        .field("key", &KeyEvent::key)
+        .field("code", &KeyEvent::code)
+        .field("shift", &KeyEvent::shift)
+        .field("repeat", &KeyEvent::repeat)
+        .field("textSelected", &KeyEvent::textSelected);
+    value_object<InputCodes>("InputCodes")
+        .field("left", &InputCodes::left)
+        .field("right", &InputCodes::right)
+        .field("middle", &InputCodes::middle)
+        .field("shift", &InputCodes::shift)
+        .field("ctrl", &InputCodes::ctrl)
+        .field("alt", &InputCodes::alt)
+        .field("meta", &InputCodes::meta);
     class_<WindowEvents>("WindowEvents")
         .function("pointerDown", &WindowEvents::pointerDown)
-        .function("surfaceDown", &chaos::surfaceDown)
+        .function("surfaceDown", &surfaceDown)
         .function("clicked", &WindowEvents::clicked)
         .function("chosen", &WindowEvents::chosen)
         .function("focusChanged", &WindowEvents::focusChanged)
-        .function("keyDown", &chaos::keyDown)
+        .function("keyDown", &keyDown)
         .function("dialogClosed", &WindowEvents::dialogClosed)
         .function("progressCancelled", &WindowEvents::progressCancelled)
-        .function("pictureFailed", &chaos::pictureFailed)
+        .function("pictureFailed", &pictureFailed)
         .function("exposed", &WindowEvents::exposed)
         .function("densityChanged", &WindowEvents::densityChanged)
         .function("tick", &WindowEvents::tick);
     // The density the window takes for a device pixel ratio (kept to 1..4).
-    function("dpiOf", &chaos::dpiOf);
+    function("dpiOf", &dpiOf);
 }

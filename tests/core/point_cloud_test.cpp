@@ -369,7 +369,7 @@ TEST_F(PointCloudTest, EveryBlockOfDotsIsCounted) {
         done.push_back(handler.done());
     done.push_back(handler.done());
     EXPECT_EQ(done, (std::vector<std::uint64_t>{8192, 16384, 20000}));
-    EXPECT_EQ(handler.total(), 20000u);
+    EXPECT_EQ(handler.dots(), 20000u);
     EXPECT_EQ(box.dots.size(), 20000u);
 }
 
@@ -428,7 +428,7 @@ TEST(PointCloudInSlices, GivesTheDotsOfOneRightPress) {
             }
             EXPECT_EQ(slices, (20000 + slice - 1) / slice);
         }
-        EXPECT_EQ(cloud.total(), 20000u);
+        EXPECT_EQ(cloud.dots(), 20000u);
         EXPECT_EQ(store.count(), 0);
         EXPECT_EQ(random.taken, 20002u);
         dots = surface.dots;

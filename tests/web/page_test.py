@@ -37,6 +37,7 @@ def build_facts():
 FACTS = build_facts()
 WIDTH, HEIGHT = FACTS["areaWidth"], FACTS["areaHeight"]  # the drawing area, in CSS pixels
 MESSAGES = FACTS["messages"]
+FORM = FACTS["form"]  # the form as the page is handed it, in CSS pixels
 COLOURS = dict(FACTS["colors"])  # each item of the colour list: its colour, "rrggbb"
 
 
@@ -229,18 +230,29 @@ class Checks:
 
 
 # --- the cases -------------------------------------------------------------
+def form_places():
+    """Each element of the form and its place, as the form the page is handed has them (facts.json):
+    [id, left, top, width, height, accessible name]; a count box is its frame with its field's name
+    apart, and the surface holds its canvas inside its frame."""
+    places = []
+    for row in FORM["controls"]:
+        framed = row["kind"] == "countBox"
+        places.append([row["name"] + ("Frame" if framed else ""), row["left"], row["top"], row["width"],
+                       row["height"], None if framed else row["accessibleName"] or None])
+        if framed:
+            places.append([row["name"], None, 0, 0, 0, row["accessibleName"]])
+        if row["kind"] == "surface":
+            frame = FORM["surfaceFrame"]
+            places.append(["picture", row["left"] + frame, row["top"] + frame, WIDTH, HEIGHT, None])
+    return places
+
+
 def form_places_names_and_tab_order(c):
     # The frames in the desktop's shades: the buttons' and the count box's, the list's (the
     # surface has the focus).
     c.equal(c.js(FRAME_COLOURS, ["Command1", "Command2", "selFrame", "col"]),
             [FRAMES["buttons"]] * 3 + [FRAMES["surface"]], "the frames' colours")
-    places = [  # id, left, top, width, height, accessible name: as on the desktop
-        ("box", 8, 16, 553, 481, "Drawing surface"), ("picture", 9, 17, WIDTH, HEIGHT, None),
-        ("Command1", 592, 248, 97, 25, "Clear Screen"), ("selFrame", 592, 40, 81, 21, None),
-        ("Command2", 592, 280, 97, 25, "Exit"), ("col", 592, 88, 57, 95, "Dot colour"),
-        ("Label1", 592, 24, 121, 33, None), ("Label2", 592, 72, 105, 25, None), ("Label3", 24, 520, 345, 65, None),
-        ("sel", None, 0, 0, 0, "Number of dots")]
-    for name, left, top, width, height, accessible in places:
+    for name, left, top, width, height, accessible in form_places():
         if left is not None:
             rect = c.js(f"const r = document.getElementById('{name}').getBoundingClientRect();"
                         "return [r.left, r.top, r.width, r.height];")
@@ -263,7 +275,7 @@ def form_places_names_and_tab_order(c):
     for _ in range(5):
         order.append(c.js("return document.activeElement.id"))
         c.e.key("Tab")
-    c.equal(order, ["box", "Command1", "sel", "Command2", "col"], "the tab order")
+    c.equal(order, [FORM["controls"][row]["name"] for row in FORM["tabbing"]], "the tab order")
     c.e.click("Command1")  # (a click, then Shift+Tab: WebKit once kept the focus on the button)
     c.e.key("Tab", {"Shift"})
     c.equal(c.js("return document.activeElement.id"), "box", "Shift+Tab after a click on Clear Screen")
@@ -801,6 +813,7 @@ DRAW_ON_CORES = """const done = arguments[arguments.length - 1], [dots, corners]
 const none = { count: () => 0, send() {} };
 const cannot = () => { const real = Worker; Worker = function () { throw new Error("no workers here"); };
                        return [makeWorkers((t, a) => programs[2].answered(t, a)), () => { Worker = real; }]; };
+const { makeWorkers } = pageModules["workers.js"];
 const programs = [];
 createChaosGame().then(async (M) => {
     const draw = (pool, fixed = () => {}) => new Promise((resolve, fail) => {
@@ -817,8 +830,8 @@ createChaosGame().then(async (M) => {
         program.densityChanged(1);
         M.reseed(program, 2027);
         const workers = pool.count();
-        for (const [x, y] of corners) program.surfaceDown(1, 0, x, y);
-        program.surfaceDown(2, 0, 0, 0);
+        for (const [x, y] of corners) program.surfaceDown({ button: 1, shift: 0, x, y });
+        program.surfaceDown({ button: 2, shift: 0, x: 0, y: 0 });
         const ended = () => M.drawing(program) ? setTimeout(ended) : (fixed(), resolve([M.pixels(program).slice(), workers]));
         ended();
     });

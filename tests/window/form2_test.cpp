@@ -190,7 +190,7 @@ TEST_F(Form2Test, OneAnchorTooManySaysSoAndKeepsTheRest) {
     EXPECT_TRUE(host.shown.empty());
     press(kLeftButton, 10, 10);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, "Too many anchor points: at most 32767 can be placed.");
+    EXPECT_EQ(host.shown[0].text, failureText({Problem::TooManyAnchors, ""}));  // worded in texts_test
     EXPECT_EQ(form.anchors.count(), 32767);
 }
 

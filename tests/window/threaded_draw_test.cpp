@@ -1,10 +1,11 @@
 // The draw in segments on real threads, in the core and through the window
 // (run under ThreadSanitizer by the test command), and the pool that runs them.
 #include "core/point_cloud.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "seeded_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 #include "platform/thread_pool.h"
 #include "window/form2.h"
@@ -25,15 +26,15 @@ using testing::kAreaHeight;
 using testing::kAreaWidth;
 constexpr RasterSurface::Placement kWindow = testing::kSurfacePlace;
 
-// A triangle's draw of `passes`, run by `run` on `surface`.
+// A triangle's draw of `dots`, run by `run` on `surface`, on `workers` in segments of 10000 passes.
 template <class Run>
-void triangle(RasterSurface& surface, std::uint64_t passes, Workers* workers, Run&& run) {
+void triangle(RasterSurface& surface, std::uint64_t dots, Workers* workers, Run&& run) {
     AnchorStore store;
     testing::SeededRandom random(31);
-    testing::FakeText count(std::to_string(passes));
+    testing::FakeText count(std::to_string(dots));
     const Color color = 0;  // outlives the handler, which keeps a reference
-    PointCloud cloud(store, surface, random, count, color);
-    cloud.useWorkers(workers, 10000);
+    const DotEngine engine({.threads = workers}, 10000);
+    PointCloud cloud(store, surface, random, count, color, engine);
     for (const auto& [x, y] : {std::pair{1500.0f, 300.0f}, {7000, 6500}, {300, 6000}, {4000, 4000}})
         cloud.box_MouseDown(kLeftButton, 0, x, y);
     surface.Cls();
@@ -64,10 +65,10 @@ TEST(ThreadedDraw, DrawsThePlainLoopsDotsWholeAndStopped) {
     });
     // A draw whose handler goes while its segments run: they end, and the pool with them.
     triangle(left, 400000, &pool, [&](PointCloud& cloud) { cloud.press(kRightButton, 0, 0, 0); });
-    for (auto [surface, passes] : {std::pair{&whole, std::uint64_t{400000}}, {&stopped, kept}}) {
+    for (auto [surface, dots] : {std::pair{&whole, std::uint64_t{400000}}, {&stopped, kept}}) {
         testing::PSetOnly plain(kWindow, kAreaWidth, kAreaHeight);
-        triangle(plain, passes, nullptr, [](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); });
-        EXPECT_EQ(differing(*surface, plain), 0u) << passes << " passes";
+        triangle(plain, dots, nullptr, [](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); });
+        EXPECT_EQ(differing(*surface, plain), 0u) << dots << " dots";
     }
 }
 

@@ -1,7 +1,9 @@
 // The browser module's Program under node, with a fake page object: what the
 // binding adds to the window (its tables and texts, the pixels as a view, DOM
 // key names, the page calls of messages and long draws), in the tests' module;
-// and that the shipped module has none of the tests' functions.
+// that a page lacking a function the module calls fails at the start, and the
+// page's own (web/page.js) lacks none; and that the shipped module has none of
+// the tests' functions.
 // Usage: node web_runtime_test.js path/to/chaosgame_test.js path/to/chaosgame.js
 "use strict";
 const assert = require("assert");
@@ -10,21 +12,25 @@ let W, H, DPI;  // the drawing area at 96 dpi, and that density: the module's
 const BOX = 0, COMMAND1 = 1, SEL = 2, COMMAND2 = 3, COL = 5;
 const triangle = [[266.67, 20], [20, 453.33], [520, 453.33]];  // drawing-area pixels
 
-// A page that answers from `count` and `row` and records every other call.
-function fakePage() {
-    const page = { count: "10000", row: -1, calls: [], workerCount: () => 0 };
+// A page that answers from `count` and `row`, does what `own` says, and
+// records every other call; `missing` names a function it lacks.
+function fakePage(own = {}, missing = "") {
+    const page = { count: "10000", row: -1, calls: [], workerCount: () => 0, ...own };
     return new Proxy(page, {
-        get: (target, name) => name in target ? target[name] : (...args) => {
+        get: (target, name) => name === missing ? undefined : name in target ? target[name] : (...args) => {
             target.calls.push([name, ...args]);
             return name === "text" ? target.count : name === "chosenRow" ? target.row : undefined;
         },
     });
 }
-function program(M, count = "10000") {
-    const page = fakePage();
+function program(M, count = "10000", own = {}) {
+    const page = fakePage(own);
     page.count = count;
     return [new M.Program(page), page];
 }
+// The events as the page sends them: a key on a control, and a press on the surface.
+const sendKey = (p, control, key, code, shift, repeat, textSelected) => p.keyDown({ control, key, code, shift, repeat, textSelected });
+const pressAt = (p, button, shift, x, y) => p.surfaceDown({ button, shift, x, y });
 const names = (page) => page.calls.map(([name]) => name).filter((name) => name !== "text" && name !== "showMarks");
 // The calls without the pictures' pixels.
 const plain = (page) => page.calls.map((call) => call.filter((a) => !(a instanceof Uint8ClampedArray)));
@@ -35,8 +41,8 @@ function drawTriangle(M, seed, simd) {
     const [p] = program(M, "100000");
     M.useSimd(p, simd);
     M.reseed(p, seed);
-    for (const [x, y] of triangle) p.surfaceDown(1, 0, x, y);
-    p.surfaceDown(2, 0, 0, 0);  // within the first slice
+    for (const [x, y] of triangle) pressAt(p, 1, 0, x, y);
+    pressAt(p, 2, 0, 0, 0);  // within the first slice
     assert.strictEqual(M.drawing(p), false);
     const picture = Uint8ClampedArray.from(M.pixels(p));
     p.delete();
@@ -72,6 +78,27 @@ const cases = {
         assert.match(M.help(p), /Browsers keep Ctrl\+Q/);
         p.delete();
     },
+    "a page without one of the functions the module calls fails as the Program starts, naming it"(M) {
+        const asked = [];
+        const looked = new Proxy(fakePage(), { get: (target, name) => (asked.push(name), target[name]) });
+        new M.Program(looked).delete();
+        assert.ok(asked.includes("showPicture") && asked.includes("sendToWorker"), asked.join(" "));
+        for (const name of new Set(asked))
+            assert.throws(() => new M.Program(fakePage({}, name)), new RegExp(`has no function ${name},`), name);
+    },
+    "the page's own object has every function the module calls"(M, shipped, page) {
+        const Channel = globalThis.MessageChannel;  // (a real one would keep node running)
+        globalThis.MessageChannel = class { port1 = {}; port2 = { postMessage() {} }; };
+        try {
+            const stub = new Proxy({}, { get: () => () => {} });
+            const made = page.makePage(stub, stub, stub, stub, stub, {}, () => null);
+            new M.Program(made).delete();
+            const { sendToWorker, ...renamed } = made;
+            assert.throws(() => new M.Program({ ...renamed, sendToWorkers: sendToWorker }), /has no function sendToWorker,/);
+        } finally {
+            globalThis.MessageChannel = Channel;
+        }
+    },
     "the shipped module has none of the tests' functions"(M, shipped) {
         assert.deepStrictEqual([HOOKS.filter((name) => name in M), typeof shipped.Program], [HOOKS, "function"]);
         assert.deepStrictEqual(HOOKS.filter((name) => name in shipped || name in shipped.Program.prototype), []);
@@ -85,7 +112,7 @@ const cases = {
         assert.strictEqual(view.buffer, M.HEAPU8.buffer);
         assert.strictEqual(view.length, W * H * 4);
         assert.ok(view.every((v) => v === 255));
-        p.surfaceDown(1, 0, ...triangle[0]);
+        pressAt(p, 1, 0, ...triangle[0]);
         assert.deepStrictEqual(rgbaAt(view, 266, 15), [255, 0, 0, 255], "the anchor's circle, in the same view");
         p.delete();
     },
@@ -95,7 +122,7 @@ const cases = {
             [1, 4, 100, 100, 1], [1, 5, 100, 100, 1], [4, 0, 10, 10, 0], [1, 0, -0.5, 10, 0], [1, 0, W, 10, 0],
             [1, 0, W - 0.5, H - 0.5, 1]]) {
             const before = M.anchorCount(p);
-            p.surfaceDown(button, shift, x, y);
+            pressAt(p, button, shift, x, y);
             assert.strictEqual(M.anchorCount(p) - before, placed, `${button} ${shift} ${x} ${y}`);
         }
         p.delete();
@@ -124,17 +151,17 @@ const cases = {
         ];
         for (const [control, key, code, shift, repeat, selected, taken, calls, placed] of rows) {
             const [p, page] = program(M);
-            assert.strictEqual(p.keyDown(control, key, code, shift, repeat, selected), taken, `${key} ${code} ${shift}`);
+            assert.strictEqual(sendKey(p, control, key, code, shift, repeat, selected), taken, `${key} ${code} ${shift}`);
             assert.deepStrictEqual(names(page), calls, `${key} ${code} ${shift}`);
             assert.strictEqual(M.anchorCount(p), placed, `${key} ${code} ${shift}`);
             p.delete();
         }
         const [p, page] = program(M);
-        p.keyDown(BOX, "s", "KeyS", 2, false, false);
-        p.keyDown(BOX, "c", "KeyC", 2, false, false);  // the save dialog holds the window
+        sendKey(p, BOX, "s", "KeyS", 2, false, false);
+        sendKey(p, BOX, "c", "KeyC", 2, false, false);  // the save dialog holds the window
         p.dialogClosed();
-        p.keyDown(BOX, "c", "KeyC", 2, false, false);
-        p.keyDown(BOX, "p", "KeyP", 2, false, false);
+        sendKey(p, BOX, "c", "KeyC", 2, false, false);
+        sendKey(p, BOX, "p", "KeyP", 2, false, false);
         assert.deepStrictEqual(plain(page), [["savePicture", 0, "chaos-game.png", W, H, DPI], ["copyPicture", 1, W, H, DPI],
                                              ["printPicture", 2, W, H, DPI]]);
         assert.ok(page.calls.every((call) => call.some((a) => a instanceof Uint8ClampedArray && a.length === W * H * 4)));
@@ -153,13 +180,13 @@ const cases = {
     },
     "messages go through showMessage, and the window waits for dialogClosed"(M) {
         const [p, page] = program(M);
-        assert.strictEqual(p.keyDown(-1, "F1", "F1", 0, false, false), true);
+        assert.strictEqual(sendKey(p, -1, "F1", "F1", 0, false, false), true);
         assert.deepStrictEqual(page.calls, [["showMessage", M.help(p), "information"]]);
         page.calls.length = 0;
         // Keys: the commands' stay the window's but do nothing; the copy key and the rest are the message's.
         for (const [key, code, shift, taken] of [["s", "KeyS", 2, true], ["c", "KeyC", 2, false], ["Enter", "Enter", 0, false]])
-            assert.strictEqual(p.keyDown(BOX, key, code, shift, false, false), taken, key);
-        p.surfaceDown(1, 0, 10, 10);
+            assert.strictEqual(sendKey(p, BOX, key, code, shift, false, false), taken, key);
+        pressAt(p, 1, 0, 10, 10);
         p.clicked(COMMAND2);
         assert.deepStrictEqual([page.calls, M.anchorCount(p)], [[], 0]);
         p.dialogClosed();
@@ -179,17 +206,17 @@ const cases = {
         p.dialogClosed();
         assert.deepStrictEqual(page.calls, [["end"]]);
         page.calls.length = 0;
-        p.surfaceDown(1, 0, 10, 10);
-        assert.deepStrictEqual([p.keyDown(-1, "F1", "F1", 0, false, false), page.calls, M.anchorCount(p)], [false, [], 0]);
+        pressAt(p, 1, 0, 10, 10);
+        assert.deepStrictEqual([sendKey(p, -1, "F1", "F1", 0, false, false), page.calls, M.anchorCount(p)], [false, [], 0]);
         p.delete();
     },
     "errors come back as messages, once; the anchors are kept"(M) {
         const [p, page] = program(M);
-        p.surfaceDown(1, 0, 100, 100);
+        pressAt(p, 1, 0, 100, 100);
         for (const text of ["abc", "2147483648"]) {
             page.count = text;
             page.calls.length = 0;
-            p.surfaceDown(2, 0, 0, 0);
+            pressAt(p, 2, 0, 0, 0);
             const shown = page.calls.filter(([name]) => name === "showMessage");
             assert.strictEqual(shown.length, 1, text);
             assert.strictEqual(shown[0][2], "error");
@@ -198,30 +225,30 @@ const cases = {
             p.dialogClosed();
         }
         page.calls.length = 0;
-        for (let i = 1; i < 32767; ++i) p.surfaceDown(1, 0, i % 540, 100);
+        for (let i = 1; i < 32767; ++i) pressAt(p, 1, 0, i % 540, 100);
         assert.deepStrictEqual(page.calls.filter(([name]) => name === "showMessage"), []);
-        p.surfaceDown(1, 0, 5, 5);
+        pressAt(p, 1, 0, 5, 5);
         assert.match(page.calls.find(([name]) => name === "showMessage")[1], /32767/);
         assert.strictEqual(M.anchorCount(p), 32767);
         p.delete();
     },
     "a short draw ends in the press and forgets the anchors"(M) {
         const [p, page] = program(M);
-        for (const [x, y] of triangle) p.surfaceDown(1, 0, x, y);
+        for (const [x, y] of triangle) pressAt(p, 1, 0, x, y);
         page.calls.length = 0;
-        p.surfaceDown(2, 0, 0, 0);
+        pressAt(p, 2, 0, 0, 0);
         assert.deepStrictEqual([names(page), M.drawing(p), M.anchorCount(p)], [["showPicture"], false, 0]);
         p.delete();
     },
     "a long draw runs through callSoon and tick; Esc or Cancel stops it, keeping the dots and the anchors"(M) {
-        for (const stop of [(p) => assert.strictEqual(p.keyDown(SEL, "Escape", "Escape", 0, false, false), true),
+        for (const stop of [(p) => assert.strictEqual(sendKey(p, SEL, "Escape", "Escape", 0, false, false), true),
                             (p) => p.progressCancelled()]) {
             const [p, page] = program(M, "2147483647");
             page.row = 1;
             p.chosen(COL);  // Blue
-            for (const [x, y] of triangle) p.surfaceDown(1, 0, x, y);
+            for (const [x, y] of triangle) pressAt(p, 1, 0, x, y);
             page.calls.length = 0;
-            p.surfaceDown(2, 0, 0, 0);  // holds the page for the first slice
+            pressAt(p, 2, 0, 0, 0);  // holds the page for the first slice
             assert.ok(M.drawing(p));
             assert.deepStrictEqual(names(page), ["setBusy", "showProgress", "updateProgress", "showPicture", "callSoon"]);
             const [, text, bar, done, total] = page.calls.find(([name]) => name === "updateProgress");
@@ -237,11 +264,11 @@ const cases = {
                 assert.strictEqual(names(page).at(-1), "callSoon");
             }
             page.calls.length = 0;
-            p.surfaceDown(1, 0, 10, 10);  // busy: nothing answers but Esc
+            pressAt(p, 1, 0, 10, 10);  // busy: nothing answers but Esc
             p.clicked(COMMAND1);
-            assert.strictEqual(p.keyDown(BOX, "s", "KeyS", 2, false, false), true);
-            assert.strictEqual(p.keyDown(BOX, "c", "KeyC", 2, false, false), false);
-            assert.strictEqual(p.keyDown(BOX, " ", "Space", 0, false, false), false);
+            assert.strictEqual(sendKey(p, BOX, "s", "KeyS", 2, false, false), true);
+            assert.strictEqual(sendKey(p, BOX, "c", "KeyC", 2, false, false), false);
+            assert.strictEqual(sendKey(p, BOX, " ", "Space", 0, false, false), false);
             assert.deepStrictEqual(names(page), []);
             stop(p);
             assert.deepStrictEqual(plain(page), [["hideProgress"], ["setBusy", false], ["focus", BOX], ["showPicture", W, H, DPI]]);
@@ -261,12 +288,12 @@ const cases = {
     },
     "a long draw on workers: sendToWorker's requests, answered by the module's answerRequest, give the one-core dots"(M) {
         const draw = (workers) => {
-            const [p, page] = program(M, "20000000");
             const sent = [];
-            Object.assign(page, { workerCount: () => workers, sendToWorker: (ticket, request) => sent.push([ticket, request.slice()]) });
+            const [p, page] = program(M, "20000000",
+                                      { workerCount: () => workers, sendToWorker: (ticket, request) => sent.push([ticket, request.slice()]) });
             M.reseed(p, 11);
-            for (const [x, y] of triangle) p.surfaceDown(1, 0, x, y);
-            p.surfaceDown(2, 0, 0, 0);  // the first slice ends once the workers hold passes
+            for (const [x, y] of triangle) pressAt(p, 1, 0, x, y);
+            pressAt(p, 2, 0, 0, 0);  // the first slice ends once the workers hold passes
             if (workers > 0)  // (on one core, it ends with the draw or at half a second: a slow build's is not done)
                 assert.deepStrictEqual([M.drawing(p), names(page).includes("showProgress")], [true, false]);
             let answered = 0;
@@ -296,12 +323,13 @@ const cases = {
     },
 };
 
-Promise.all([require(process.argv[2])(), require(process.argv[3])()]).then(([M, shipped]) => {
+const pageScript = require("url").pathToFileURL(require("path").join(__dirname, "../../../web/page.js"));
+Promise.all([require(process.argv[2])(), require(process.argv[3])(), import(pageScript)]).then(([M, shipped, page]) => {
     ({ areaWidth: W, areaHeight: H, logicalDpi: DPI } = M.Program.form());
     let failed = 0;
     for (const [name, run] of Object.entries(cases)) {
         try {
-            run(M, shipped);
+            run(M, shipped, page);
             console.log(`ok: ${name}`);
         } catch (error) {
             ++failed;

@@ -1,4 +1,4 @@
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +19,7 @@ constexpr std::uint64_t kStopEvery = 65536;
 // the corners lo and hi of a box are one point, and that point.
 std::optional<std::pair<std::uint64_t, WholePoint>> meeting(const DrawSetup& setup, WholePoint lo, WholePoint hi,
                                                              std::uint64_t first, std::uint64_t limit) {
-    FastRandom values(setup.seed);
+    FastRandom values(*setup.seed);
     values.seek(kStartValues + first);
     const float count = static_cast<float>(setup.count);
     const float last = static_cast<float>(setup.xs.size() - 1);
@@ -45,16 +45,16 @@ std::vector<Segment> planSegments(const DrawSetup& setup, std::uint64_t length, 
         lo = {std::min<std::int32_t>(lo.x, setup.xs[k]), std::min<std::int32_t>(lo.y, setup.ys[k])};
         hi = {std::max<std::int32_t>(hi.x, setup.xs[k]), std::max<std::int32_t>(hi.y, setup.ys[k])};
     }
-    std::vector<Segment> plan{{0, setup.passes, setup.start}};
+    std::vector<Segment> plan{{0, setup.dots, setup.start}};
     // Each meeting lies before the next nominal start, so the segments keep their order.
     const auto lengthFrom = [&](std::uint64_t at) {
-        return cores == 0 ? length : std::clamp((setup.passes - at) / (2 * cores), std::max<std::uint64_t>(length / part, 1), length);
+        return cores == 0 ? length : std::clamp((setup.dots - at) / (2 * cores), std::max<std::uint64_t>(length / part, 1), length);
     };
-    for (std::uint64_t nominal = lengthFrom(0); nominal < setup.passes; nominal += lengthFrom(nominal)) {
-        const std::uint64_t limit = std::min({kMeetWithin, lengthFrom(nominal), setup.passes - nominal});
+    for (std::uint64_t nominal = lengthFrom(0); nominal < setup.dots; nominal += lengthFrom(nominal)) {
+        const std::uint64_t limit = std::min({kMeetWithin, lengthFrom(nominal), setup.dots - nominal});
         if (const auto met = meeting(setup, lo, hi, nominal, limit)) {
             plan.back().end = met->first + 1;
-            plan.push_back({met->first + 1, setup.passes, met->second});
+            plan.push_back({met->first + 1, setup.dots, met->second});
         }
     }
     return plan;
@@ -70,12 +70,12 @@ void walkPasses(const DotKernel& kernel, WholePoint& at, std::uint64_t n, const 
     }
 }
 
-std::uint64_t segmentLength(std::uint64_t passes, std::uint64_t cores, std::size_t pixels, bool messengers) {
+std::uint64_t segmentLength(std::uint64_t dots, std::uint64_t cores, std::size_t pixels, bool messengers) {
     const std::uint64_t from = messengers ? kSendFrom : kSplitFrom;
-    if (cores < 2 || passes < from)
+    if (cores < 2 || dots < from)
         return 0;
     const std::uint64_t shortest = messengers ? kSendFrom / 4 : kSplitFrom;
-    return std::clamp<std::uint64_t>(passes / (8 * cores), std::max<std::uint64_t>(shortest, pixels), 1 << 23);
+    return std::clamp<std::uint64_t>(dots / (8 * cores), std::max<std::uint64_t>(shortest, pixels), 1 << 23);
 }
 
 void mergeMarks(std::uint8_t* into, std::uint8_t* from, std::size_t bytes) {
@@ -111,7 +111,7 @@ bool sensible(const Request& r, std::size_t bytes) {
 } // namespace
 
 std::vector<std::uint8_t> segmentRequest(const DrawSetup& setup, const Segment& segment) {
-    const Request head{setup.seed, segment.first, segment.end, segment.from.x, segment.from.y,
+    const Request head{*setup.seed, segment.first, segment.end, segment.from.x, segment.from.y,
                        static_cast<std::int32_t>(setup.xs.size()), setup.count, setup.mask.width, setup.mask.height,
                        setup.mask.dpi, static_cast<std::int32_t>(setup.mask.simd)};
     const std::size_t anchorBytes = setup.xs.size() * sizeof(std::int16_t);
@@ -154,8 +154,8 @@ struct SegmentedDraw::Shared {
         State state = State::Waiting;
         std::vector<std::uint8_t> mask;
     };
-    Shared(DrawSetup drawSetup, std::uint64_t length, std::uint64_t cores, Workers* workers, Messengers* messengers)
-        : setup(std::move(drawSetup)), kernel(setup.anchors()), workers(workers), messengers(messengers) {
+    Shared(DrawSetup drawSetup, std::uint64_t length, std::uint64_t cores, Workers* threads, Messengers* answering)
+        : setup(std::move(drawSetup)), kernel(setup.anchors()), workers(threads), messengers(answering) {
         // A messenger's round trip takes about as long as a short segment.
         for (const Segment& segment : planSegments(setup, length, cores, messengers ? 2 : 8))
             jobs.push_back({segment, State::Waiting, {}});
@@ -221,7 +221,7 @@ struct SegmentedDraw::Shared {
     // One segment whole, then another turn.
     static void runJob(const std::shared_ptr<Shared>& self, std::size_t job) {
         const Segment& segment = self->jobs[job].segment;
-        FastRandom values(self->setup.seed);
+        FastRandom values(*self->setup.seed);
         values.useSimd(self->setup.mask.simd);
         values.seek(kStartValues + segment.first);
         WholePoint at = segment.from;
@@ -299,7 +299,7 @@ std::uint64_t SegmentedDraw::merge(const DotMask& mask) {
         {
             const std::scoped_lock held(s.lock);
             if (merged == s.jobs.size() || s.jobs[merged].state != Shared::State::Done)
-                return merged == s.jobs.size() ? s.setup.passes : s.jobs[merged].segment.first;
+                return merged == s.jobs.size() ? s.setup.dots : s.jobs[merged].segment.first;
         }
         std::vector<std::uint8_t>& done = s.jobs[merged].mask;
         mergeMarks(mask.bytes, done.data(), done.size());
@@ -319,7 +319,7 @@ std::uint64_t SegmentedDraw::advance(std::uint64_t passes, const DotMask& mask) 
     if (!mine)
         if (const auto job = shared->claim(shared->sending)) {
             const Segment& segment = shared->jobs[*job].segment;
-            mine.emplace(Mine{*job, segment.from, 0, false, FastRandom(shared->setup.seed)});
+            mine.emplace(Mine{*job, segment.from, 0, false, FastRandom(*shared->setup.seed)});
             mine->values.useSimd(shared->setup.mask.simd);
             mine->values.seek(kStartValues + segment.first);
             shared->giveMask(*job);

@@ -1,4 +1,4 @@
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The draw on several cores, with exactly the dots of the draw on one.
 //
 // Pass p takes value kStartValues + p of the draw's random sequence, which
-// any core can have from any index (platform/fast_random.h). In whole twips
+// any core can have from any index (engine/fast_random.h). In whole twips
 // the move halfway is monotone in the point and halves the spread, so two
 // walks started at the corners of the box that holds the start point and
 // every anchor hold every walk between them, coordinate by coordinate (each
@@ -24,8 +24,9 @@
 // into the picture's mask in pass order, so that what it holds is always the
 // dots of a prefix of the passes.
 
-#include "core/dot_walk.h"
-#include "platform/fast_random.h"
+#include "engine/dot_engine.h"
+#include "engine/dot_walk.h"
+#include "engine/fast_random.h"
 #include "platform/interfaces.h"
 
 #include <cstdint>
@@ -45,18 +46,6 @@ inline constexpr std::uint64_t kMeetWithin = 1024;
 inline constexpr std::uint64_t kSplitFrom = 1 << 20;
 inline constexpr std::uint64_t kSendFrom = 1 << 22;
 
-// What every segment of one draw shares.
-struct DrawSetup {
-    std::uint64_t seed;  // of the FastRandom sequence
-    std::vector<std::int16_t> xs, ys;  // every stored anchor
-    std::int16_t count;  // the anchors chosen from
-    WholePoint start;    // the point before pass 0, within kWalkReach
-    std::uint64_t passes;
-    DotMask mask;  // the masks' size, density and instructions (no bytes)
-
-    AnchorView anchors() const { return {xs.data(), ys.data(), static_cast<std::int32_t>(xs.size()), count}; }
-};
-
 // Passes [first, end), from `from`: the point before pass `first` (the last
 // segment may have none).
 struct Segment {
@@ -75,7 +64,7 @@ std::vector<Segment> planSegments(const DrawSetup& setup, std::uint64_t length, 
 // `values` (the draw's sequence at the first of them).
 void walkPasses(const DotKernel& kernel, WholePoint& at, std::uint64_t n, const DotMask& mask, FastRandom& values);
 
-// The passes of each segment of a draw of `passes` on `cores` cores (the
+// The passes of each segment of a draw of `dots` on `cores` cores (the
 // calling thread and the workers) whose masks have `pixels` pixels, or 0
 // where the draw is better left whole on the calling thread: short draws,
 // and any with no worker. Segments as long as give each core eight, at most
@@ -84,7 +73,7 @@ void walkPasses(const DotKernel& kernel, WholePoint& at, std::uint64_t n, const 
 // With `messengers`, from kSendFrom passes, in segments of at least a quarter
 // of that (and near the end, of at least half the length): a request and its
 // answer cost far more than a segment's start on a thread.
-std::uint64_t segmentLength(std::uint64_t passes, std::uint64_t cores, std::size_t pixels, bool messengers = false);
+std::uint64_t segmentLength(std::uint64_t dots, std::uint64_t cores, std::size_t pixels, bool messengers = false);
 
 // Marks in `into` every byte marked in `from`, and clears `from`.
 void mergeMarks(std::uint8_t* into, std::uint8_t* from, std::size_t bytes);

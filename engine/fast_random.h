@@ -26,7 +26,7 @@ public:
     // A fixed sequence for a given seed: in block b, lane l's four state
     // words are the splitmix64 outputs 32b + 2l and 32b + 2l + 1 from the
     // seed, each split low half first.
-    void seed(std::uint64_t seedValue);
+    void seed(std::uint64_t seedValue) noexcept;
     // The next value is value `index` of the sequence (from 0).
     void seek(std::uint64_t index);
     std::optional<std::uint64_t> sequenceSeed() const override { return seeded; }
@@ -49,7 +49,7 @@ public:
     void useSimd(Simd choice) { simd = choice; }
 
 private:
-    void startBlock(std::uint64_t b);
+    void startBlock(std::uint64_t b) noexcept;
     void refill();  // the next kLanes values into `buffered`
 
     alignas(32) std::uint32_t state[4][kLanes] = {};

@@ -1,4 +1,4 @@
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,14 +134,14 @@ void stepsSimd128(State& s, float* out, std::size_t steps) {
 
 } // namespace
 
-void FastRandom::seed(std::uint64_t seedValue) {
+void FastRandom::seed(std::uint64_t seedValue) noexcept {
     seeded = seedValue;
     startBlock(0);
 }
 
 // Two splitmix64 outputs are never both zero (it is a bijection of distinct
 // inputs), so no lane starts in the all-zero state; no two blocks share one.
-void FastRandom::startBlock(std::uint64_t b) {
+void FastRandom::startBlock(std::uint64_t b) noexcept {
     std::uint64_t x = seeded.value_or(0) + b * (2 * kLanes) * 0x9E3779B97F4A7C15ull;
     for (int l = 0; l < kLanes; ++l)
         for (int w = 0; w < 4; w += 2) {

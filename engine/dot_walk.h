@@ -1,17 +1,16 @@
 #pragma once
 
-// The draw's passes: the anchor choice and the move halfway, one function
-// each for every path that makes a pass at a time, and the fast ways that
-// make many passes at once into a surface's mask of dots.
+// The kernels: many passes of a draw at once into a surface's mask of dots,
+// with the rules of a pass written again for speed (the rules themselves are
+// the core's, core/point_cloud.h; tests/engine/fast_path_test.cpp holds
+// these to them).
 
 #include "platform/interfaces.h"
 #include "platform/simd.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace chaos {
@@ -30,27 +29,22 @@ struct AnchorView {
     std::int16_t count;
 };
 
-// The anchor (from 0) that a random value r chooses among `count` anchors:
-// floor(r * count), kept within 0..last (the last stored anchor) whatever r
-// is; a value that is not a number gives 0. Clamped without branches: the
-// choice is random, so a branch would be mispredicted often.
+// The engine's copy of the core's anchor choice (chosenAnchor), from 0: the
+// anchor floor(r * count), kept within 0..last (the last stored anchor)
+// whatever r is; a value that is not a number gives 0. Clamped without
+// branches: the choice is random, so a branch would be mispredicted often.
 inline std::size_t chooseAnchor(float r, float count, float last) {
     return static_cast<std::size_t>(std::min(std::max(0.0f, r * count), last));
 }
 
-// One step halfway from c towards the anchor coordinate a, in whole units:
-// the difference is rounded to the nearest integer (halves to even), halved,
-// and the quotient cut toward zero (7 -> 3, -7 -> -3, 1 -> 0). Whole points
-// move in 32-bit integers, which it never leaves within kWalkReach. For them,
-// c + (a - c) / 2 is the midpoint rounded toward c, (c + a + (a < c)) >> 1:
-// the sum and the comparison run side by side, where the quotient takes five
-// dependent operations, and each pass waits for the last.
-template <class Coord>
-inline Coord halfway(Coord c, std::int32_t a) {
-    if constexpr (std::is_integral_v<Coord>)
-        return (c + a + (a < c)) >> 1;
-    else
-        return c + static_cast<Coord>(std::llrint(a - c) / 2);
+// The engine's copy of the core's move halfway (movedHalfway), for whole
+// points, which move in 32-bit integers and never leave them within
+// kWalkReach. For them, c + (a - c) / 2 with the quotient cut toward zero is
+// the midpoint rounded toward c, (c + a + (a < c)) >> 1: the sum and the
+// comparison run side by side, where the quotient takes five dependent
+// operations, and each pass waits for the last.
+inline std::int32_t halfway(std::int32_t c, std::int32_t a) {
+    return (c + a + (a < c)) >> 1;
 }
 
 // The farthest a fast walk's point may lie from the origin, in twips per axis.
@@ -61,7 +55,7 @@ inline constexpr std::int32_t kWalkReach = 1 << 30;
 // that r[i] chooses and marks the byte of the pixel it lands on.
 class DotKernel {
 public:
-    explicit DotKernel(const AnchorView& anchors);
+    explicit DotKernel(const AnchorView& view);
 
     // Makes n passes from `at` (within kWalkReach), in the mask's instructions;
     // leaves `at` at the last dot.

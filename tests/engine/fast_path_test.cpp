@@ -1,11 +1,11 @@
 // The draw writes pixels directly when the surface allows it. These tests
 // hold that path to a plain version of the rules, written out step by step
 // in double precision with one PSet per dot.
-#include "core/dot_walk.h"
+#include "engine/dot_walk.h"
 #include "core/point_cloud.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 
 #include <gtest/gtest.h>
@@ -232,9 +232,9 @@ TEST(FastPath, RecordedDotsFollowThePlainRulesExactly) {
     }
 }
 
-// The shared rules on hand-worked cases.
+// The rules on hand-worked cases, and the engine's copies of them.
 TEST(DrawRules, HalfwayMovesInWholeUnitsTowardTheAnchor) {
-    struct Case { std::int32_t c, a, whole; double from, fractional; };
+    struct Case { std::int32_t c; std::int16_t a; std::int32_t whole; double from, fractional; };
     const Case table[] = {
         {-3, 0, -2, -3, -2}, {5, 0, 3, 5, 3}, {1, 0, 1, 1, 1}, {0, 7, 3, 0, 3}, {0, -7, -3, 0, -3},
         {0, 1, 0, 0, 0}, {100, 400, 250, 100, 250}, {-(1 << 30), 32767, -536854529, 1.5e9, 750016384},
@@ -242,20 +242,24 @@ TEST(DrawRules, HalfwayMovesInWholeUnitsTowardTheAnchor) {
         {0, 10, 5, 5.5, 7.5},  // 4.5 rounds to 4, halved to 2
     };
     for (const auto& row : table) {
+        EXPECT_EQ(movedHalfway(row.c, row.a), row.whole) << row.c << " -> " << row.a;
         EXPECT_EQ(halfway(row.c, row.a), row.whole) << row.c << " -> " << row.a;
-        EXPECT_EQ(halfway(row.from, row.a), row.fractional) << row.from << " -> " << row.a;
+        EXPECT_EQ(movedHalfway(row.from, row.a), row.fractional) << row.from << " -> " << row.a;
     }
 }
 
 TEST(DrawRules, ChooseAnchorIsFloorOfRTimesCountWithinTheStored) {
     const float inf = std::numeric_limits<float>::infinity(), belowOne = std::nextafter(1.0f, 0.0f);
-    struct Case { float r, count, last; std::size_t anchor; };
+    struct Case { float r; std::int16_t count; std::int32_t stored; std::int32_t anchor; };  // anchor from 1
     const Case table[] = {
-        {0.0f, 3, 2, 0}, {0.3334f, 3, 2, 1}, {belowOne, 3, 2, 2}, {1.0f, 3, 2, 2}, {-0.5f, 3, 2, 0},
-        {std::nanf(""), 3, 2, 0}, {inf, 3, 2, 2}, {-inf, 3, 2, 0}, {0.99f, 0, 0, 0}, {belowOne, 32767, 32766, 32766},
+        {0.0f, 3, 3, 1}, {0.3334f, 3, 3, 2}, {belowOne, 3, 3, 3}, {1.0f, 3, 3, 3}, {-0.5f, 3, 3, 1},
+        {std::nanf(""), 3, 3, 1}, {inf, 3, 3, 3}, {-inf, 3, 3, 1}, {0.99f, 0, 1, 1}, {belowOne, 32767, 32767, 32767},
     };
-    for (const auto& row : table)
-        EXPECT_EQ(chooseAnchor(row.r, row.count, row.last), row.anchor) << row.r << " of " << row.count;
+    for (const auto& row : table) {
+        EXPECT_EQ(chosenAnchor(row.r, row.count, row.stored), row.anchor) << row.r << " of " << row.count;
+        EXPECT_EQ(chooseAnchor(row.r, row.count, static_cast<float>(row.stored - 1)), static_cast<std::size_t>(row.anchor - 1))
+            << row.r << " of " << row.count;
+    }
 }
 
 // Each kernel on buffers of exactly the size it needs, for counts of whole

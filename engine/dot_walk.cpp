@@ -1,10 +1,10 @@
 // The draw's passes in bulk: the same dots as the plain loop in
 // core/point_cloud.cpp, made fast. Portable code makes them one at a time
-// with the same chooseAnchor and halfway. The vector paths (AVX2, SIMD128)
-// write the choice and the move again in their own instructions, because a
-// pass through a scalar function would undo what they are for; the tests hold
-// every path to a plain version of the rules, pixel for pixel. Why each trick
-// of theirs is here:
+// with the engine's copies of the rules, chooseAnchor and halfway
+// (dot_walk.h). The vector paths (AVX2, SIMD128) write the choice and the
+// move again in their own instructions, because a pass through a scalar
+// function would undo what they are for; the tests hold every path to the
+// plain loop, pixel for pixel. Why each trick of theirs is here:
 //
 // 1. The halving chain. Each pass starts where the last one ended, so the
 //    latency of one pass bounds the whole draw. A coordinate is kept offset
@@ -33,7 +33,7 @@
 // AVX2 is chosen at run time where the CPU has it. A WebAssembly build made with
 // SIMD128 has a third way with the same tricks, bent to what WebAssembly and
 // the browser's compiler (V8) do well; see walkSimd128.
-#include "core/dot_walk.h"
+#include "engine/dot_walk.h"
 
 #include "platform/twips.h"
 
@@ -397,10 +397,10 @@ void walkSimd128(WholePoint& at, const float* r, std::size_t n, const Run& run, 
 
 } // namespace
 
-DotKernel::DotKernel(const AnchorView& anchors)
-    : anchors(anchors),
-      count(static_cast<float>(anchors.count)),
-      last(static_cast<float>(anchors.stored - 1)) {
+DotKernel::DotKernel(const AnchorView& view)
+    : anchors(view),
+      count(static_cast<float>(view.count)),
+      last(static_cast<float>(view.stored - 1)) {
     table.reserve(static_cast<std::size_t>(anchors.stored));
     lowest = {INT32_MAX, INT32_MAX};
     highest = {INT32_MIN, INT32_MIN};

@@ -2,10 +2,11 @@
 // (every dot through PSet), pixel for pixel. The workers' jobs run here in a
 // seeded order, between the calling thread's slices, without threads.
 #include "core/point_cloud.h"
-#include "core/segmented_draw.h"
+#include "engine/segmented_draw.h"
 
 #include "fakes.h"
-#include "platform/fast_random.h"
+#include "seeded_random.h"
+#include "engine/fast_random.h"
 #include "platform/raster_surface.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,14 @@ constexpr RasterSurface::Placement kWindow = testing::kSurfacePlace;
 constexpr Color kColor = 0x00FF00;
 constexpr int kDensities[] = {96, 144, 192};
 
-// A draw of `passes` passes around `anchors` (none: right after a draw).
+// A draw of `dots` around `anchors` (none: right after a draw), by `engine`.
 template <class Run, class Random = testing::SeededRandom>
-void draw(RasterSurface& surface, const std::vector<Point>& anchors, std::uint64_t seed, std::uint64_t passes, Run&& run,
-          Random random = Random(0)) {
+void draw(RasterSurface& surface, const std::vector<Point>& anchors, std::uint64_t seed, std::uint64_t dots,
+          const DotEngine& engine, Run&& run, Random random = Random(0)) {
     AnchorStore store;
     random = Random(seed);
-    testing::FakeText count(std::to_string(passes));
-    PointCloud cloud(store, surface, random, count, kColor);
+    testing::FakeText count(std::to_string(dots));
+    PointCloud cloud(store, surface, random, count, kColor, engine);
     for (const Point& a : anchors)
         cloud.box_MouseDown(kLeftButton, 0, a.x, a.y);
     if (anchors.empty())
@@ -128,12 +129,12 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
     for (int round = 0; round < 6; ++round)
         for (const Case& c : cases(pick)) {
             const int cores = 1 + static_cast<int>(pick() % 8);
-            const std::uint64_t passes = 1 + pick() % 40000, segment = 1 + pick() % (round % 2 ? 300 : 20000);
+            const std::uint64_t dots = 1 + pick() % 40000, segment = 1 + pick() % (round % 2 ? 300 : 20000);
             const int dpi = kDensities[pick() % 3];
             const bool stops = pick() % 2 == 0;
             const bool messaging = pick() % 2 == 0;
-            std::uint64_t slices = stops ? pick() % (1 + passes / segment) : ~0ull;  // before the stop
-            SCOPED_TRACE(::testing::Message() << c.what << ", " << cores << " cores, " << passes << " passes, segments of "
+            std::uint64_t slices = stops ? pick() % (1 + dots / segment) : ~0ull;  // before the stop
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << cores << " cores, " << dots << " dots, segments of "
                                               << segment << ", " << dpi << " dpi, seed " << seed << (stops ? ", stopped" : "")
                                               << (messaging ? ", messengers" : ""));
             RasterSurface split(kWindow, {pixelToTwips(testing::kAreaWidth), pixelToTwips(testing::kAreaHeight)}, dpi);
@@ -141,8 +142,8 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
             HeldMessengers messengers(cores - 1);
             const auto runOne = [&] { messaging ? messengers.runOne(pick) : threads.runOne(pick); };
             std::uint64_t shown = 0, done = 0;
-            draw(split, c.anchors, seed, passes, [&](PointCloud& cloud) {
-                messaging ? cloud.useWorkers(&messengers, segment) : cloud.useWorkers(&threads, segment);
+            const DotEngine onThreads({.threads = &threads}, segment), onMessengers({.messengers = &messengers}, segment);
+            draw(split, c.anchors, seed, dots, messaging ? onMessengers : onThreads, [&](PointCloud& cloud) {
                 cloud.press(kRightButton, 0, 0, 0);
                 while (cloud.drawing()) {
                     EXPECT_GE(cloud.done(), shown);
@@ -154,7 +155,7 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
                     for (std::uint64_t jobs = pick() % 3; jobs > 0; --jobs)
                         runOne();
                     // Where this thread is to wait for an answer, it has nothing to run.
-                    const bool waits = cloud.waitsForAnswers();
+                    const bool waits = cloud.awaiting() == Awaiting::OnlyAnswers;
                     const std::uint64_t before = cloud.done();
                     cloud.advance(1 + pick() % (2 * segment));
                     if (waits) {
@@ -166,31 +167,27 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
                     }
                 }
                 done = cloud.done();
-                EXPECT_FALSE(cloud.awaitsAnswers() || cloud.waitsForAnswers());
+                EXPECT_EQ(cloud.awaiting(), Awaiting::Nothing);
                 cloud.cancel();  // after its end or its stop: nothing changes
                 EXPECT_EQ(cloud.done(), done);
             });
             EXPECT_GE(done, shown);
             if (!stops) {
-                EXPECT_EQ(done, passes);
+                EXPECT_EQ(done, dots);
             }
             // The plain loop, as every draw whose surface marks no dots or whose
             // values come only in order, workers or not.
             testing::PSetOnly plain(kWindow, {pixelToTwips(testing::kAreaWidth), pixelToTwips(testing::kAreaHeight)}, dpi);
-            auto plainly = [&](PointCloud& cloud) {
-                cloud.useWorkers(&threads, segment);
-                cloud.box_MouseDown(kRightButton, 0, 0, 0);
-            };
-            round % 2 ? draw(plain, c.anchors, seed, done, plainly, Unseeded(0)) : draw(plain, c.anchors, seed, done, plainly);
+            auto plainly = [&](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); };
+            round % 2 ? draw(plain, c.anchors, seed, done, onThreads, plainly, Unseeded(0))
+                      : draw(plain, c.anchors, seed, done, onThreads, plainly);
             expectSamePixels(split, plain);
             while (!threads.queue.empty() || !messengers.queue.empty())  // jobs left after a stop end at once
                 runOne();
             if (messaging && !stops) {  // a held draw would hear no answer: it leaves the messengers out
                 RasterSurface held(kWindow, {pixelToTwips(testing::kAreaWidth), pixelToTwips(testing::kAreaHeight)}, dpi);
-                draw(held, c.anchors, seed, passes, [&](PointCloud& cloud) {
-                    cloud.useWorkers(&messengers, segment);
-                    cloud.box_MouseDown(kRightButton, 0, 0, 0);
-                });
+                draw(held, c.anchors, seed, dots, onMessengers,
+                     [&](PointCloud& cloud) { cloud.box_MouseDown(kRightButton, 0, 0, 0); });
                 EXPECT_TRUE(messengers.queue.empty());
                 expectSamePixels(held, plain);
             }
@@ -198,9 +195,15 @@ TEST(SegmentedDraw, DrawsThePlainLoopsDotsOnAnyNumberOfCoresAndStopsAfterAPrefix
         }
 }
 
+// A triangle's draw of 100000 dots over the drawing area, from seed 7.
+DrawSetup triangleSetup() {
+    return {.xs = {1500, 7000, 300}, .ys = {300, 6500, 6000}, .count = 3, .start = {2000, 2000}, .dots = 100000, .seed = 7,
+            .mask = {nullptr, testing::kAreaWidth, testing::kAreaHeight}};
+}
+
 // A messenger's copy answers only what is a request, and leaves its mask alone otherwise.
 TEST(SegmentedDraw, AnswersOnlyRequests) {
-    const DrawSetup setup{7, {1500, 7000, 300}, {300, 6500, 6000}, 3, {2000, 2000}, 100000, {nullptr, testing::kAreaWidth, testing::kAreaHeight}};
+    const DrawSetup setup = triangleSetup();
     const std::vector<std::uint8_t> good = segmentRequest(setup, {10, 20, {2000, 2000}});
     std::vector<std::uint8_t> mask;
     ASSERT_TRUE(answerSegment(good.data(), good.size(), mask));
@@ -242,7 +245,8 @@ TEST(SegmentedDraw, AMaskThatCannotBeHadIsTheCallingThreadsToFail) {
         GTEST_SKIP() << "a 2^60-byte mask needs 64-bit sizes";
     if (kSanitized)
         GTEST_SKIP() << "a sanitizer's allocator ends the program on a request that large, rather than throw";
-    DrawSetup setup{7, {1500, 7000, 300}, {300, 6500, 6000}, 3, {2000, 2000}, 100000, {nullptr, 1 << 30, 1 << 30}};
+    DrawSetup setup = triangleSetup();
+    setup.mask = {nullptr, 1 << 30, 1 << 30};
     HeldWorkers workers(1);
     SegmentedDraw draw(std::move(setup), 5000, 0, &workers);
     std::mt19937_64 pick(1);
@@ -251,10 +255,6 @@ TEST(SegmentedDraw, AMaskThatCannotBeHadIsTheCallingThreadsToFail) {
     EXPECT_ANY_THROW(draw.advance(100, mask));
 }
 
-// A triangle's draw of 100000 passes over the drawing area, and a mask of its size over `bytes`.
-DrawSetup triangleSetup() {
-    return {7, {1500, 7000, 300}, {300, 6500, 6000}, 3, {2000, 2000}, 100000, {nullptr, testing::kAreaWidth, testing::kAreaHeight}};
-}
 DotMask maskOver(const DrawSetup& setup, std::vector<std::uint8_t>& bytes) {
     DotMask mask = setup.mask;
     mask.bytes = bytes.data();
@@ -284,10 +284,10 @@ TEST(SegmentedDraw, MessengersThatFailOrAreNoneLeaveTheRestToTheCallingThread) {
     const DotMask mask = maskOver(setup, bytes);
     HeldMessengers none(0), two(2), unused(2);
     SegmentedDraw alone(setup, 5000, 0, &none);
-    while (alone.advance(100000, mask) < setup.passes) {
+    while (alone.advance(100000, mask) < setup.dots) {
     }
     EXPECT_TRUE(none.queue.empty());
-    SegmentedDraw whole(setup, setup.passes, 0, &unused);  // one segment: here, where its progress shows
+    SegmentedDraw whole(setup, setup.dots, 0, &unused);  // one segment: here, where its progress shows
     whole.advance(1, mask);
     EXPECT_TRUE(unused.queue.empty());
     SegmentedDraw draw(setup, 5000, 0, &two);
@@ -303,14 +303,14 @@ TEST(SegmentedDraw, MessengersThatFailOrAreNoneLeaveTheRestToTheCallingThread) {
         ASSERT_TRUE(answerSegment(request.data(), request.size(), answer));
         answered(answer.data(), answer.size());
     }
-    EXPECT_EQ(draw.advance(1, mask), setup.passes);
+    EXPECT_EQ(draw.advance(1, mask), setup.dots);
 }
 
 // A draw is split where there are workers and it is long enough, into
 // segments that give each core eight, of at least a million passes and
 // more than a mask's pixels, and at most 2^23.
 TEST(SegmentedDraw, SegmentLengthFollowsTheDrawAndTheCores) {
-    struct Case { std::uint64_t passes, cores; std::size_t pixels, length; bool messengers = false; };
+    struct Case { std::uint64_t dots, cores; std::size_t pixels, length; bool messengers = false; };
     const Case table[] = {
         {10000, 2, 263929, 0}, {(1 << 20) - 1, 16, 263929, 0}, {100000000, 1, 263929, 0},
         {1 << 20, 2, 263929, 1 << 20}, {10000000, 2, 263929, 1 << 20}, {100000000, 2, 263929, 6250000},
@@ -322,7 +322,7 @@ TEST(SegmentedDraw, SegmentLengthFollowsTheDrawAndTheCores) {
         {2147483647, 16, 263929, 1 << 23, true},
     };
     for (const Case& c : table)
-        EXPECT_EQ(segmentLength(c.passes, c.cores, c.pixels, c.messengers), c.length) << c.passes << " passes, " << c.cores << " cores";
+        EXPECT_EQ(segmentLength(c.dots, c.cores, c.pixels, c.messengers), c.length) << c.dots << " dots, " << c.cores << " cores";
 }
 
 // Which draws are cut into segments: those whose bounding walks meet. One
@@ -337,11 +337,11 @@ TEST(SegmentedDraw, SegmentsStartWhereTheBoundingWalksMeet) {
         {{4000, 4001}, {3000, 3001}, 2, false},
     };
     for (const Case& c : table) {
-        const DrawSetup setup{7, c.xs, c.ys, c.count, {2000, 2000}, 100000, {}};
+        const DrawSetup setup{.xs = c.xs, .ys = c.ys, .count = c.count, .start = {2000, 2000}, .dots = 100000, .seed = 7};
         const std::vector<Segment> plan = planSegments(setup, 5000);
         EXPECT_EQ(plan.size() > 1, c.cut) << c.xs.size() << " anchors";
         EXPECT_EQ(plan.front().first, 0u);
-        EXPECT_EQ(plan.back().end, setup.passes);
+        EXPECT_EQ(plan.back().end, setup.dots);
         for (std::size_t j = 1; j < plan.size(); ++j) {
             EXPECT_EQ(plan[j].first, plan[j - 1].end);
             // Each starts after the bounding walks' meeting, within kMeetWithin passes of its nominal start.
@@ -352,10 +352,10 @@ TEST(SegmentedDraw, SegmentsStartWhereTheBoundingWalksMeet) {
     // For two cores, shorter towards the end, down to a part: 5000 passes
     // while 20000 are left, then 4999, ... and the last ones nominally 625
     // (an eighth, on threads) or 2500 (a half, on messengers).
-    const DrawSetup setup{7, table[0].xs, table[0].ys, 3, {2000, 2000}, 100000, {}};
+    const DrawSetup setup{.xs = table[0].xs, .ys = table[0].ys, .count = 3, .start = {2000, 2000}, .dots = 100000, .seed = 7};
     for (const std::uint64_t part : {8, 2}) {
         const std::vector<Segment> plan = planSegments(setup, 5000, 2, part);
-        EXPECT_EQ(plan.back().end, setup.passes);
+        EXPECT_EQ(plan.back().end, setup.dots);
         for (std::size_t j = 1; j < plan.size(); ++j)
             EXPECT_EQ(plan[j].first, plan[j - 1].end);
         const std::uint64_t last = plan.back().first - plan[plan.size() - 2].first;
