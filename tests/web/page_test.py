@@ -488,10 +488,12 @@ def long_draw_stopped(c):
         c.equal(c.js("return document.getElementById('form').inert"), False, "the form answers again")
         print(f"    {c.e.name}: {how}: progress shown after {shown:.0f} ms, {refreshes} refreshes in 1 s, "
               f"closed {closed:.0f} ms after the {'key' if how == 'Escape' else 'release'}", flush=True)
-        # (As one number for in_time: 0 when all are in time.)
-        return max(0 if 500 <= shown < 700 else 1000, 0 if refreshes >= 10 else 1000, closed)
+        # At the first attempt, the times the page's own, as in_time has them.
+        c.true(500 <= shown < 700 and refreshes >= 10 and closed < 100,
+               (how, f"shown after {shown:.0f} ms, {refreshes} refreshes in 1 s, closed in {closed:.0f} ms; "
+                     "want shown after 500 to 700 ms, 10 refreshes a second, closed in 100 ms"))
     for how in ["Escape", "Cancel"]:
-        c.in_time(lambda: stop(how), 100, (how, "shown after 500 to 700 ms, 10 refreshes a second, closed in 100 ms"))
+        stop(how)
     c.e.click("Command1")
     c.set_count("10000")
     c.draw()
@@ -589,30 +591,64 @@ def copy_puts_the_picture_on_the_clipboard_or_says_it_cannot(c):
     c.true(c.message().startswith("The browser did not let the picture be copied"), c.message())
 
 
+# When window.print() is called: whether the print image is a decoded PNG, its size, and the
+# picture pixels its blocks differ from (each block's corner pixel taken for its block).
+PRINTED = """const image = document.getElementById('printPicture'), p = document.getElementById('picture');
+const c = Object.assign(document.createElement('canvas'), {width: image.naturalWidth, height: image.naturalHeight});
+const g = c.getContext('2d');
+g.drawImage(image, 0, 0);
+const d = g.getImageData(0, 0, c.width, c.height).data, q = p.getContext('2d').getImageData(0, 0, p.width, p.height).data;
+const block = c.width / p.width;
+let differ = 0;
+for (let y = 0; y < p.height; y++)
+    for (let x = 0; x < p.width; x++) {
+        const i = (y * p.width + x) * 4, j = ((y * block + block - 1) * c.width + x * block + block - 1) * 4;
+        if (d[j] !== q[i] || d[j + 1] !== q[i + 1] || d[j + 2] !== q[i + 2]) differ++;
+    }
+window.printed = [image.src.startsWith('blob:') || image.src.startsWith('data:image/png'), image.complete,
+                  image.naturalWidth, image.naturalHeight, differ];"""
+# The longest the page's thread was away, in ms, from now until the print image next changes.
+AWAY_UNTIL_PRINT_IMAGE = """const done = arguments[arguments.length - 1], image = document.getElementById('printPicture');
+let last = performance.now(), longest = 0;
+const beat = setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - last); last = now; }, 5);
+new MutationObserver((_, watch) => { watch.disconnect();
+    setTimeout(() => { clearInterval(beat); done(Math.max(longest, performance.now() - last)); }, 20); })
+    .observe(image, {attributes: true, attributeFilter: ['src']});"""
+
+
 def print_has_its_picture_ready(c):
     # The browsers' print dialogs are their own: what the page gives them is checked, that the
     # print image is the picture, set and decoded, when window.print() is called.
     c.cannot("print", "the print image when the page's Ctrl+P calls window.print()")
     c.triangle()
+    # The print image follows the picture, made without holding the page.
     c.draw()
-    c.js("""window.printed = undefined; window.print = () => { const image = document.getElementById('printPicture');
-        window.printed = [image.src.startsWith('data:image/png'), image.complete, image.naturalWidth, image.naturalHeight]; };""")
-    c.e.key("p", {"Control"})
-    if c.e.name == "webkit":  # the key went to MiniBrowser's Print dialog: close it, make the page's key up
-        c.e.close_print_dialog()
-        c.equal(c.js("return window.printed"), None, "the page got no Ctrl+P")
-        c.js("document.getElementById('box').dispatchEvent(new KeyboardEvent('keydown', "
-             "{key: 'p', code: 'KeyP', ctrlKey: true, bubbles: true}))")
-    c.e.until(lambda: c.js("return window.printed !== undefined"))
-    ready, decoded, width, height = c.js("return window.printed")
+    c.in_time(lambda: c.e.js_async(AWAY_UNTIL_PRINT_IMAGE), 100, "the page answers while the print image is made")
+    c.js("window.printed = undefined; window.print = () => { " + PRINTED + " };")
+
+    def print_now():
+        c.e.key("p", {"Control"})
+        if c.e.name == "webkit":  # the key went to MiniBrowser's Print dialog: close it, make the page's key up
+            c.e.close_print_dialog()
+            c.equal(c.js("return window.printed"), None, "the page got no Ctrl+P")
+            c.js("document.getElementById('box').dispatchEvent(new KeyboardEvent('keydown', "
+                 "{key: 'p', code: 'KeyP', ctrlKey: true, bubbles: true}))")
+        c.e.until(lambda: c.js("return window.printed !== undefined"))
+        printed = c.js("const p = window.printed; window.printed = undefined; return p;")
+        c.equal(c.message(), None, "no message")
+        return printed
+    ready, decoded, width, height, differ = print_now()
     pixels = c.js(PICTURE)[:2]
     block = width // pixels[0]
-    c.equal([ready, decoded, [width, height]], [True, True, [pixels[0] * block, pixels[1] * block]], "the print image, ready")
+    c.equal([ready, decoded, [width, height], differ], [True, True, [pixels[0] * block, pixels[1] * block], 0],
+            "the print image, ready")
     # Each picture pixel a block of 4 x 4 printed pixels, fewer where that would pass 10 million.
     area = pixels[0] * pixels[1]
     c.true(1 <= block <= 4 and area * block ** 2 <= 10e6 and (block == 4 or area * (block + 1) ** 2 > 10e6),
            ("the print image's blocks", block, pixels))
-    c.equal(c.message(), None, "no message")
+    # Printed at once after a change: the picture as it is now.
+    c.e.click("Command1")
+    c.equal(print_now()[4], 0, "the print image after Clear Screen")
 
 
 print_has_its_picture_ready.ratios = True
