@@ -204,14 +204,19 @@ struct SegmentedDraw::Shared {
     // own (which a worker may start later, as the calling thread runs on).
     // A mask that cannot be had leaves the segment to the calling thread.
     static void work(const std::shared_ptr<Shared>& self) {
-        if (const auto job = self->claim()) {
-            try {
-                self->giveMask(*job);
-            } catch (...) {  // bad_alloc, or a length past what a vector holds
-                return self->giveBack(*job);
-            }
-            self->workers->run([self, job = *job] { runJob(self, job); });
+        const auto claimed = self->claim();
+        if (!claimed)
+            return;
+        const std::size_t job = *claimed;
+        try {
+            self->giveMask(job);
+        } catch (...) {  // bad_alloc, or a length past what a vector holds
+            return self->giveBack(job);
         }
+        // The closures here are named before they are handed on: a temporary
+        // one gets, from GCC 14, a cleanup on a path no test can take.
+        auto turn = [self, job] { runJob(self, job); };
+        self->workers->run(std::move(turn));
     }
     void giveBack(std::size_t job) {
         const std::scoped_lock held(lock);
@@ -238,16 +243,17 @@ struct SegmentedDraw::Shared {
     // A messenger's turn: the next segment as a request. Its answer comes on
     // the calling thread, so nothing here needs the lock but claim's.
     static void send(const std::shared_ptr<Shared>& self) {
-        const auto job = self->sending ? self->claim() : std::nullopt;
-        if (!job)
+        const auto claimed = self->sending ? self->claim() : std::nullopt;
+        if (!claimed)
             return;
+        const std::size_t job = *claimed;
         ++self->sent;
-        self->messengers->send(segmentRequest(self->setup, self->jobs[*job].segment),
-                               [self, job = *job](const std::uint8_t* answer, std::size_t bytes) {
-                                   --self->sent;
-                                   if (!self->stopped)
-                                       answered(self, job, answer, bytes);
-                               });
+        auto answer = [self, job](const std::uint8_t* bytes, std::size_t count) {
+            --self->sent;
+            if (!self->stopped)
+                answered(self, job, bytes, count);
+        };
+        self->messengers->send(segmentRequest(self->setup, self->jobs[job].segment), std::move(answer));
     }
     static void answered(const std::shared_ptr<Shared>& self, std::size_t job, const std::uint8_t* answer,
                          std::size_t bytes) {
