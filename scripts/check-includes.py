@@ -3,7 +3,8 @@
 platform <- engine <- core <- window; platform/qt and platform/web (the
 runtimes) on platform alone; main.cpp and main_web.cpp put a runtime and the
 window together. Only the runtimes (and what tests or measures them) include a
-toolkit, and no include climbs out of a folder with "..".
+toolkit, no include climbs out of a folder with "..", and the rules (core/)
+include no SIMD, thread or atomic header: those are the engine's.
 
   check-includes.py [PROJECT_ROOT]
       reads the sources' text: every #include of every source, built here or not.
@@ -41,6 +42,9 @@ RULES = [  # (path prefix, folders, toolkits); the first that fits decides
     ("tools/", FREE | {"engine", "core", "window", "platform/qt"}, {"qt"}),
     ("bench/", FREE | {"engine", "core", "window", "platform/qt"}, {"qt"}),
 ]
+# The system headers of the engine's business, which the rules never include.
+ENGINE_ONLY = ("core/", re.compile(r"^(\w*intrin\.h|wasm_simd128\.h|arm_neon\.h|thread|atomic|mutex|"
+                                   r"condition_variable|stop_token|semaphore|latch|barrier|future)$"))
 # The project's own files; anything else below the root (build trees, the
 # toolchain's cache in build/) counts as a system header.
 PROJECT = {"platform", "engine", "core", "window", "tests", "fuzz", "bench", "data", "web", "main.cpp", "main_web.cpp"}
@@ -90,6 +94,8 @@ def check_text(root):
             for toolkit, pattern in toolkits.items():
                 if bracket == "<" and pattern.match(name) and toolkit not in allowed:
                     wrong.append(f"{relative}: includes <{name}>, a toolkit it must not know")
+            if bracket == "<" and relative.startswith(ENGINE_ONLY[0]) and ENGINE_ONLY[1].match(name):
+                wrong.append(f"{relative}: includes <{name}>, which is the engine's: the rules are plain C++")
     return wrong, "include directions"
 
 

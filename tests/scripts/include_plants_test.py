@@ -24,6 +24,9 @@ PLANTS = [
     ("platform/qt/qt_runtime.cpp", '#include "engine/dot_engine.h"', "engine is not below it"),
     ("platform/web/web_runtime.cpp", '#include "core/point_cloud.h"', "core is not below it"),
     ("engine/fast_random.cpp", '#include "../core/count_text.h"', "climbing out of a folder"),
+    ("core/point_cloud.cpp", "#include <immintrin.h>", "which is the engine's"),
+    ("core/anchor_store.h", "#include <atomic>", "which is the engine's"),
+    ("core/count_text.cpp", "#include <thread>", "which is the engine's"),
 ]
 
 
