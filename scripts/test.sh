@@ -54,7 +54,10 @@ appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 # nor the branch protection that Debian 13's hardening-check asks of it too
 # (which Debian 12's does not know); every other check must pass.
 unprotected=(--nocfprotection)
-hardening-check --help | grep -q -- --nobranchprotection && unprotected+=(--nobranchprotection)
+# (Its help is read whole first: grep -q stops reading at the first match, and
+# under pipefail the help's broken pipe made the test fail now and then.)
+hardening_help=$(hardening-check --help 2>&1 || true)
+[[ $hardening_help == *--nobranchprotection* ]] && unprotected+=(--nobranchprotection)
 hardening-check "${unprotected[@]}" "$unpacked/usr/bin/chaosgame"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$unpacked/usr/share/man/man1/chaosgame.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || { echo "the manual page has warnings: $man_warnings"; exit 1; }
