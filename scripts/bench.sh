@@ -45,7 +45,7 @@ browser_edition() {
         "$root/build/release/bench/draw_bench" 5 11 "$root/build/web/chaosgame.html" chromium firefox webkit)
     echo "$results" | grep -v =
     for engine in chromium firefox webkit; do
-        echo "$results" | grep -q "^$engine\." || continue
+        [[ $'\n'$results == *$'\n'$engine.* ]] || continue
         get() { echo "$results" | sed -n "s/^$engine\.$1=//p"; }
         echo "-- $engine (WebAssembly SIMD: $([ "$(get simd)" = 1 ] && echo yes || echo no))"
         printf "%-28s %10s %10s\n" "1e8 dots" "M dots/s" "/ native"

@@ -32,7 +32,7 @@ done
 
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 wants_web() { case " $* " in *" web "*) return 0 ;; esac; return 1; }
 # Debian's npm, where the node there does not bring its own.
