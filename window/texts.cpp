@@ -29,11 +29,18 @@ std::string filled(const KeyRow& row, const char* text) {
     return text;
 }
 
-// A text as a message quotes it: its first 40 characters.
+// A text as a message quotes it: its first 40 characters (UTF-8's, never
+// part of one).
 std::string quoted(const std::string& text) {
     constexpr std::size_t kShown = 40;
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (starts && characters++ == kShown)
+            break;
+    }
     std::string shown(1, '"');
-    shown.append(text, 0, kShown).append(text.size() > kShown ? "...\"" : "\"");
+    shown.append(text, 0, end).append(end < text.size() ? "...\"" : "\"");
     return shown;
 }
 

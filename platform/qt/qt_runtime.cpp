@@ -339,6 +339,9 @@ std::string QtRuntime::FormControls::keyName(const std::string& key, std::int16_
 void QtRuntime::Messages::show(const std::string& text, MessageKind kind) {
     auto* message = new QMessageBox(kind == MessageKind::Error ? QMessageBox::Warning : QMessageBox::Information,
                                     QCoreApplication::applicationName(), qt(text), QMessageBox::Ok, runtime.form);
+    // As written: a message may quote what the user typed, which must never
+    // be taken for markup (Qt's guess would show "<i>x" as an italic x).
+    message->setTextFormat(Qt::PlainText);
     QObject::connect(message, &QDialog::finished, &runtime, [this, message] {
         message->deleteLater();
         if (runtime.events)

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -65,15 +66,20 @@ struct Dialogs : PictureDialogs {
     }
 };
 
-// Keeps what every message box says as it shows, and answers it with OK
-// from the event loop.
+// Keeps what every message box shows, as the user reads it (markup would be
+// read as its text), and answers it with OK from the event loop.
 class Answerer : public QObject, public testing::FakeMessages {
 public:
     Answerer() { qApp->installEventFilter(this); }
     ~Answerer() override { qApp->removeEventFilter(this); }
+    static QString read(const QMessageBox& box) {
+        const bool markup = box.textFormat() == Qt::RichText ||
+                            (box.textFormat() == Qt::AutoText && Qt::mightBeRichText(box.text()));
+        return markup ? QTextDocumentFragment::fromHtml(box.text()).toPlainText() : box.text();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
-            shown.push_back({box->text().toStdString(),
+            shown.push_back({read(*box).toStdString(),
                              box->icon() == QMessageBox::Warning ? MessageKind::Error : MessageKind::Information});
             QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
         }
@@ -752,6 +758,15 @@ private slots:
         key(Command2, Qt::Key_Enter);
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QTRY_COMPARE(ends.log, std::vector<std::string>{"end"});
+    }
+
+    void aMessageQuotesWhatWasTypedAsItWasTyped() {
+        // Text that looks like markup is shown as typed, never as markup.
+        sel->lineEdit()->setText("<i>x</i>&amp;");
+        press(Qt::LeftButton, {100, 100});
+        press(Qt::RightButton, {100, 100});
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, failureText({Problem::CountNotANumber, "<i>x</i>&amp;"}));
     }
 
     void helpListsTheKeysAndQuitClosesWithoutAMessage() {

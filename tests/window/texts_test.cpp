@@ -139,6 +139,13 @@ TEST(DotColors, ARowSetsItsColorAndNoRowKeepsTheCurrentOne) {
     EXPECT_EQ(kForm2Layout[kCol].itemCount, std::size(kColorItems));
 }
 
+std::string repeated(const std::string& text, int times, const std::string& before = "") {
+    std::string all = before;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 // What the user is told of each failure, word for word; a long count box
 // text is shortened in its message.
 TEST(FailureTexts, EachProblemInItsWords) {
@@ -153,6 +160,10 @@ TEST(FailureTexts, EachProblemInItsWords) {
         {{Problem::CountTooLarge, "1e10"}, "At most 2147483647 dots can be drawn at once; \"1e10\" is more. The anchor points are kept."},
         {{Problem::CountTooLarge, std::string(41, '9')},
          "At most 2147483647 dots can be drawn at once; \"" + std::string(40, '9') + "...\" is more. The anchor points are kept."},
+        {{Problem::CountTooLarge, repeated("\u00e9", 40)},  // 40 characters of two bytes: whole
+         "At most 2147483647 dots can be drawn at once; \"" + repeated("\u00e9", 40) + "\" is more. The anchor points are kept."},
+        {{Problem::CountTooLarge, repeated("\u20ac", 40, "1")},  // never part of a character
+         "At most 2147483647 dots can be drawn at once; \"" + repeated("\u20ac", 39, "1") + "...\" is more. The anchor points are kept."},
         {{Problem::AreaNotFinite, ""}, "The drawing area's place or size is not a usable number, so no start point can be chosen."},
         {{Problem::StartTooFar, ""}, "The start point lies too far outside the drawing area to draw from."},
         {{Problem::OutOfMemory, ""}, "There is not enough memory to finish this. What was drawn so far is kept."},
