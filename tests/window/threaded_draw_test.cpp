@@ -202,6 +202,7 @@ TEST(ThreadedDraw, TheProgressCountsTheDotsOnTheSurfaceWhicheverAnswersComeFirst
     form.fixSeed(7);
     for (const auto& [x, y] : {std::pair{1500.0f, 300.0f}, {7000, 6500}, {300, 6000}})
         form.box_MouseDown(kLeftButton, 0, x, y);
+    const double pressed = fake.now;
     form.box_MouseDown(kRightButton, 0, 0, 0);
     const auto dots = [&] {
         std::uint64_t n = 0;
@@ -226,6 +227,9 @@ TEST(ThreadedDraw, TheProgressCountsTheDotsOnTheSurfaceWhicheverAnswersComeFirst
             }
         }
     };
+    // With no answer, the event loop is asked to call again when the progress is due.
+    EXPECT_DOUBLE_EQ(fake.now + fake.laterMs, pressed + fake.msPerReading + DrawDriver::kDelayMs)
+        << "from the draw's start, the clock's first reading after the press";
     waitForProgress();  // no answer yet
     ASSERT_FALSE(fake.logged("progress").empty());
     EXPECT_EQ(shownDone(), 0u);
