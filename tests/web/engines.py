@@ -35,10 +35,11 @@ return [r.left, r.top, r.width / (parseFloat(e.style.width) || e.offsetWidth)];"
 # counted as they come: a release, or a context menu the page left to the browser, whose menu
 # then takes the release.
 INPUT_COUNTS = """if (!window.inputCounts) {
-    window.inputCounts = [0, 0];
+    window.inputCounts = [0, 0, 0];
     const modifiers = ["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"];
     addEventListener("keydown", e => { if (!modifiers.includes(e.key)) inputCounts[0]++; }, true);
     addEventListener("pointerup", () => inputCounts[1]++, true);
+    addEventListener("pointerdown", () => inputCounts[2]++, true);
     addEventListener("contextmenu", e => { if (!e.defaultPrevented) inputCounts[1]++; });
 }
 return inputCounts;"""
@@ -88,13 +89,15 @@ class Engine:
         left, top, scale = self.js(CORNER, element_id)
         return left + x * scale, top + y * scale
 
-    def press(self, x, y, button="left", modifiers=(), element="picture"):
-        self.press_at(*self.viewport_point(x, y, element), button, set(modifiers))
+    def press(self, x, y, button="left", modifiers=(), element="picture", held=False):
+        """`held`: the button let go only once the page has its press, as a person's click is (an
+        engine that sends each event once the last is handled does so anyway)."""
+        self.press_at(*self.viewport_point(x, y, element), button, set(modifiers), held)
 
-    def click(self, element_id):
+    def click(self, element_id, held=False):
         w, h = self.js("const e = document.getElementById(arguments[0]); return [e.offsetWidth, e.offsetHeight];",
                        element_id)
-        self.press(w / 2, h / 2, element=element_id)
+        self.press(w / 2, h / 2, element=element_id, held=held)
 
     def close_browser_menu(self):
         pass
@@ -162,7 +165,7 @@ class Chromium(Engine):
     def js_async(self, script, *args):
         return self.driver.execute_async_script(script, *args)
 
-    def press_at(self, x, y, button, modifiers):
+    def press_at(self, x, y, button, modifiers, held=False):
         at = {"x": x, "y": y, "button": button, "clickCount": 1, "modifiers": sum(CDP_BITS[m] for m in modifiers)}
         self.cdp("Input.dispatchMouseEvent", type="mousePressed", **at)
         self.cdp("Input.dispatchMouseEvent", type="mouseReleased", **at)
@@ -271,7 +274,7 @@ class Firefox(Engine):
     def js_async(self, script, *args):
         return self.call("jsAsync", script=script, args=list(args))
 
-    def press_at(self, x, y, button, modifiers):
+    def press_at(self, x, y, button, modifiers, held=False):
         self.call("press", x=x, y=y, button=button, modifiers=sorted(modifiers))
 
     def key(self, key, modifiers=()):
@@ -433,26 +436,35 @@ class WebKit(Engine):
     def screenshot(self):
         return self.driver.get_screenshot_as_png()
 
-    def press_at(self, x, y, button, modifiers):
+    def press_at(self, x, y, button, modifiers, held=False):
+        # xdotool sends a click's press and release within a millisecond, which WebKit (2.52)
+        # stamps alike and hands the page one after the other: the release waits behind the
+        # press. Held, the release goes once the page has had the press.
         if self.offset is None:
             self.calibrate()
         mods = [XDO_MODIFIERS[m] for m in sorted(modifiers)]
-        self.xinput("mousemove", "--sync", *self.on_screen(x, y),
-                    *(a for m in mods for a in ("keydown", m)), "mousedown", XDO_BUTTONS[button],
-                    "mouseup", XDO_BUTTONS[button], *(a for m in reversed(mods) for a in ("keyup", m)), presses=1)
+        down = ["mousemove", "--sync", *self.on_screen(x, y), *(a for m in mods for a in ("keydown", m)),
+                "mousedown", XDO_BUTTONS[button]]
+        up = ["mouseup", XDO_BUTTONS[button], *(a for m in reversed(mods) for a in ("keyup", m))]
+        if held:
+            self.xinput(*down, downs=1)
+            self.xinput(*up, presses=1)
+        else:
+            self.xinput(*down, *up, presses=1)
 
-    def xinput(self, *args, keys=0, presses=0):
+    def xinput(self, *args, keys=0, presses=0, downs=0):
         """X input, sent and then handled: it reaches the page later, after MiniBrowser's own
         process has passed it on (seconds later on a busy machine), so the page counts the
-        keys (other than modifiers) and the releases of mouse buttons it has been handed, and
-        this waits until `keys` more keys and `presses` more releases have been handled."""
+        keys (other than modifiers), the releases of mouse buttons and their presses it has been
+        handed, and this waits until `keys` more keys, `presses` more releases and `downs` more
+        presses have been handled."""
         before = self.js(INPUT_COUNTS)
         xdotool(*args)
-        want = [before[0] + keys, before[1] + presses]
+        want = [before[0] + keys, before[1] + presses, before[2] + downs]
         try:
             self.until(lambda: all(got >= w for got, w in zip(self.js(INPUT_COUNTS), want)), INPUT_FUSE)
         except AssertionError:
-            raise AssertionError(f"the page was handed {self.js(INPUT_COUNTS)} keys and releases, not {want}, "
+            raise AssertionError(f"the page was handed {self.js(INPUT_COUNTS)} keys, releases and presses, not {want}, "
                                  f"{INPUT_FUSE} s after xdotool {' '.join(map(str, args))}") from None
 
     def key(self, key, modifiers=()):

@@ -480,9 +480,10 @@ def long_draw_stopped(c):
         if how == "Escape":
             c.e.key("Escape")
         else:
-            c.e.click("progressCancel")
+            c.e.click("progressCancel", held=True)
         c.e.until(lambda: c.js("return window.closedAt !== undefined"))
-        # From the key going down, or the button coming up (a button acts on its release).
+        # From the key going down, or the button coming up (a button acts on its release; the
+        # click held as a person's is, so that the release does not wait behind the press).
         closed = c.js(f"return window.closedAt - {'window.keyAt' if how == 'Escape' else 'window.releasedAt'}")
         c.true(c.colours().get(BLACK, 0) >= before, "the dots stay")
         c.equal(c.js("return document.getElementById('form').inert"), False, "the form answers again")
@@ -492,6 +493,13 @@ def long_draw_stopped(c):
         c.true(500 <= shown < 700 and refreshes >= 10 and closed < 100,
                (how, f"shown after {shown:.0f} ms, {refreshes} refreshes in 1 s, closed in {closed:.0f} ms; "
                      "want shown after 500 to 700 ms, 10 refreshes a second, closed in 100 ms"))
+    # The page's workers start as it opens, and a draw long enough for them waits for them (the
+    # line at 0, the surface without its dots, while they start: on a busy machine, a second or
+    # more). One such draw first, to its end, so that the times are those of a page at work.
+    c.set_count("20000000")
+    c.triangle()
+    c.draw()
+    c.e.until(lambda: c.js("return !document.getElementById('form').inert"))
     for how in ["Escape", "Cancel"]:
         stop(how)
     c.e.click("Command1")
