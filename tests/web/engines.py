@@ -474,7 +474,11 @@ class WebKit(Engine):
                                                        [XDO_KEYS.get(key, key)]), keys=0 if kept else 1)
 
     def insert_text(self, text):
-        if len(text) > 100:  # typing a million keys would take hours: the editing command inserts it
+        # Typing a million keys would take hours, and xdotool types a character off the keyboard's
+        # map by mapping a spare key to it for a moment, which WebKit may read before its map has
+        # changed (with one core busy, once: the key came, its text did not). The editing command
+        # inserts such text.
+        if len(text) > 100 or not text.isascii():
             self.js("document.execCommand('insertText', false, arguments[0])", text)
         else:
             self.xinput("type", "--delay", 10, "--", text, keys=len(text))
