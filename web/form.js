@@ -120,7 +120,9 @@ export function keepOneLine(ui) {
         field.addEventListener("focus", () => {
             if (tabbing) {
                 field.select();
-                setTimeout(() => field.select());  // (WebKit places the caret after the focus event)
+                // WebKit places the caret after the focus event; and the focus
+                // may have gone on by then, which select() would take back.
+                setTimeout(() => document.activeElement === field && field.select());
             }
             tabbing = false;
         });

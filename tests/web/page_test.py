@@ -276,6 +276,11 @@ def form_places_names_and_tab_order(c):
         order.append(c.js("return document.activeElement.id"))
         c.e.key("Tab")
     c.equal(order, [FORM["controls"][row]["name"] for row in FORM["tabbing"]], "the tab order")
+    # A Tab on out of the count box before its text is selected: the focus stays where it went.
+    c.equal(c.e.js_async("const done = arguments[arguments.length - 1];"
+                         "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Tab'}));"
+                         "document.getElementById('sel').focus(); document.getElementById('Command2').focus();"
+                         "setTimeout(() => done(document.activeElement.id));"), "Command2", "the focus after a quick Tab")
     c.e.click("Command1")  # (a click, then Shift+Tab: WebKit once kept the focus on the button)
     c.e.key("Tab", {"Shift"})
     c.equal(c.js("return document.activeElement.id"), "box", "Shift+Tab after a click on Clear Screen")
