@@ -284,6 +284,10 @@ def form_places_names_and_tab_order(c):
     c.e.click("Command1")  # (a click, then Shift+Tab: WebKit once kept the focus on the button)
     c.e.key("Tab", {"Shift"})
     c.equal(c.js("return document.activeElement.id"), "box", "Shift+Tab after a click on Clear Screen")
+    c.e.key("Tab")
+    c.e.key("Tab")  # into the count box, which selects its whole text (WebKit's a moment later)
+    c.e.until(lambda: c.js("const s = document.activeElement;"
+                           "return s.id === 'sel' && s.selectionStart === 0 && s.selectionEnd === s.value.length"))
     c.set_count(str(MOST_DOTS))
     c.true(c.js("const s = document.getElementById('sel'); return s.scrollWidth <= s.clientWidth"),
            "the most dots shown whole in the count box")
