@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QVersionNumber>
 
 #include <csignal>
 #include <cstdio>
@@ -137,15 +139,30 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(kCommand);
     QApplication::setWindowIcon(programIcon());
 
-    chaos::QtPictureDialogs dialogs;
-    chaos::QtRuntime runtime(dialogs);
-    // Long draws run on every core; the pool outlives the window, whose
-    // draw's segments it runs (Qt is never touched from its threads).
-    chaos::ThreadPool cores;
-    chaos::Host host = runtime.host();
-    host.workers = &cores;
-    chaos::Form2 form(host);
-    runtime.build(chaos::Form2::description(), chaos::kRuntimeTexts, form);
-    runtime.window()->show();
-    return QApplication::exec();
+    int status = 0;
+    {
+        chaos::QtPictureDialogs dialogs;
+        chaos::QtRuntime runtime(dialogs);
+        // Long draws run on every core; the pool outlives the window, whose
+        // draw's segments it runs (Qt is never touched from its threads).
+        chaos::ThreadPool cores;
+        chaos::Host host = runtime.host();
+        host.workers = &cores;
+        chaos::Form2 form(host);
+        runtime.build(chaos::Form2::description(), chaos::kRuntimeTexts, form);
+        runtime.window()->show();
+        status = QApplication::exec();
+    }
+    // The window is closed and the program's own parts have ended. Before
+    // Qt 6.8, Qt's Wayland plugin can hang for good as it closes its
+    // connection: the close waits for its event thread, which waits in a
+    // read for another reader that never reads. Seen with Qt 6.4 on a busy
+    // machine, never with 6.8. There the process ends here, as it would
+    // after the close; the compositor lets go of what a client leaves.
+    if (QGuiApplication::platformName().startsWith("wayland") &&
+        QLibraryInfo::version() < QVersionNumber(6, 8)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
