@@ -102,7 +102,12 @@ export function keepOneLine(ui) {
             arrow.parentElement.querySelector("textarea").focus();
         });
     let tabbing = false;
-    document.addEventListener("keydown", (event) => { tabbing = event.key === "Tab"; }, true);
+    let keys = 0;  // the keys pressed so far
+    document.addEventListener("keydown", (event) => {
+        keys += 1;
+        // (WebKitGTK names no Shift+Tab: its key is "Unidentified", its code "Tab".)
+        tabbing = event.key === "Tab" || event.code === "Tab";
+    }, true);
     document.addEventListener("pointerdown", () => { tabbing = false; }, true);
     const oneLine = (text) => text.replace(/\r\n|[\r\n]/g, " ");
     for (const field of ui.countBoxes) {
@@ -120,9 +125,11 @@ export function keepOneLine(ui) {
         field.addEventListener("focus", () => {
             if (tabbing) {
                 field.select();
-                // WebKit places the caret after the focus event; and the focus
-                // may have gone on by then, which select() would take back.
-                setTimeout(() => document.activeElement === field && field.select());
+                // WebKit places the caret after the focus event: once more then,
+                // unless a key has come since (what it typed would be selected;
+                // a Tab on would have its focus taken back by select()).
+                const at = keys;
+                setTimeout(() => keys === at && document.activeElement === field && field.select());
             }
             tabbing = false;
         });

@@ -271,23 +271,33 @@ def form_places_names_and_tab_order(c):
                  "return [document.getElementById('picture').width, document.getElementById('picture').height,"
                  "document.getElementById('sel').value, [...col.options].map(o => o.text), col.selectedIndex]"),
             [WIDTH, HEIGHT, "10000", list(COLOURS), -1], "the controls")
-    order = []
-    for _ in range(5):
-        order.append(c.js("return document.activeElement.id"))
+    order = [c.js("return document.activeElement.id")]
+    for _ in range(4):  # (not out of the last control: out of the page, Firefox keeps its focus events)
         c.e.key("Tab")
+        order.append(c.js("return document.activeElement.id"))
     c.equal(order, [FORM["controls"][row]["name"] for row in FORM["tabbing"]], "the tab order")
-    # A Tab on out of the count box before its text is selected: the focus stays where it went.
-    c.equal(c.e.js_async("const done = arguments[arguments.length - 1];"
-                         "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Tab'}));"
-                         "document.getElementById('sel').focus(); document.getElementById('Command2').focus();"
-                         "setTimeout(() => done(document.activeElement.id));"), "Command2", "the focus after a quick Tab")
+    # Keys right after a Tab into the count box, before WebKit's caret would be placed: a Tab on
+    # keeps the focus where it went; typed text stays as typed, the caret after it.
+    quick = ("const [done, sel] = [arguments[arguments.length - 1], document.getElementById('sel')];"
+             "const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown', {key: k, code: k}));"
+             "key('Tab'); sel.focus(); %s;"
+             "setTimeout(() => done([document.activeElement.id, sel.value, sel.selectionStart, sel.selectionEnd]));")
+    c.equal(c.e.js_async(quick % "key('Tab'); document.getElementById('Command2').focus()")[0], "Command2",
+            "the focus after a quick Tab")
+    c.equal(c.e.js_async(quick % "key('Digit5'); document.execCommand('insertText', false, '5')"),
+            ["sel", "5", 1, 1], "the count box typed into at once")
     c.e.click("Command1")  # (a click, then Shift+Tab: WebKit once kept the focus on the button)
     c.e.key("Tab", {"Shift"})
     c.equal(c.js("return document.activeElement.id"), "box", "Shift+Tab after a click on Clear Screen")
     c.e.key("Tab")
     c.e.key("Tab")  # into the count box, which selects its whole text (WebKit's a moment later)
-    c.e.until(lambda: c.js("const s = document.activeElement;"
-                           "return s.id === 'sel' && s.selectionStart === 0 && s.selectionEnd === s.value.length"))
+    whole = ("const s = document.activeElement;"
+             "return s.id === 'sel' && s.selectionStart === 0 && s.selectionEnd === s.value.length")
+    c.e.until(lambda: c.js(whole))
+    c.e.key("Tab")
+    c.js("document.getElementById('sel').setSelectionRange(0, 0)")
+    c.e.key("Tab", {"Shift"})  # back into it, its text selected again
+    c.e.until(lambda: c.js(whole))
     c.set_count(str(MOST_DOTS))
     c.true(c.js("const s = document.getElementById('sel'); return s.scrollWidth <= s.clientWidth"),
            "the most dots shown whole in the count box")
