@@ -4,6 +4,8 @@
 // take the focus. A count box is a one-line text area that shows its widest
 // text whole; a form wider than the window is scaled down to fit it.
 
+import { keyOf } from "./input.js";
+
 const element = (tag, properties = {}, attributes = {}) => {
     const made = Object.assign(document.createElement(tag), properties);
     for (const [name, value] of Object.entries(attributes))
@@ -105,8 +107,7 @@ export function keepOneLine(ui) {
     let keys = 0;  // the keys pressed so far
     document.addEventListener("keydown", (event) => {
         keys += 1;
-        // (WebKitGTK names no Shift+Tab: its key is "Unidentified", its code "Tab".)
-        tabbing = event.key === "Tab" || event.code === "Tab";
+        tabbing = keyOf(event) === "Tab";
     }, true);
     document.addEventListener("pointerdown", () => { tabbing = false; }, true);
     const oneLine = (text) => text.replace(/\r\n|[\r\n]/g, " ");

@@ -20,13 +20,17 @@ export function listenKeys(layout, ui, program, state) {
         const shift = (event.shiftKey ? SHIFT : 0) | (event.altKey ? ALT : 0) |
             ((isMac ? event.metaKey : event.ctrlKey) ? CTRL : 0) | ((isMac ? event.ctrlKey : event.metaKey) ? META : 0);
         const textSelected = focused instanceof HTMLTextAreaElement && focused.selectionStart !== focused.selectionEnd;
-        // (A key the engine leaves unnamed goes by its place: WebKitGTK names no Shift+Tab.)
-        const key = event.key === "Unidentified" ? event.code : event.key;
-        if (program.keyDown({ control: ui.rowOf(focused), key, code: event.code, shift, repeat: event.repeat, textSelected })) {
+        if (program.keyDown({ control: ui.rowOf(focused), key: keyOf(event), code: event.code, shift, repeat: event.repeat, textSelected })) {
             event.preventDefault();
             state.fromSurface = true;
         }
     });
+}
+
+// The key a key event names; one the engine leaves unnamed goes by its place
+// (WebKitGTK names no Shift+Tab).
+export function keyOf(event) {
+    return event.key === "Unidentified" ? event.code : event.key;
 }
 
 // Mouse presses on the surface come as pointer events, whose positions keep
